@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test; exits non-zero on any
+# failure.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+test_packages=(xvfb xauth)
+install_missing "${build_packages[@]}" "${test_packages[@]}"
+configure_and_build -DBUILD_TESTING=ON
+
+cd "$build"
+ctest --output-on-failure -j "$(nproc)"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+namespace tarvex::rtf {
+
+// True when bytes hold an RTF document: they begin with "{\rtf" (after an optional UTF-8
+// byte-order mark).
+bool isRtf(QByteArrayView bytes);
+
+// Reads RTF bytes into document, which the caller gives empty and not shown in any view.
+// Bad input is read as far as it makes sense, the way word processors do; the reader
+// never executes, fetches or opens anything a file names. Returns false, with a one-line
+// reason in *error, only when nothing sensible can be read (the document is then
+// unspecified and should be dropped).
+bool readRtf(QByteArrayView bytes, QTextDocument &document, QString *error = nullptr);
+
+} // namespace tarvex::rtf

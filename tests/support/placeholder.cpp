@@ -1,0 +1,1 @@
+// Scripted doubles are added beside this file.

@@ -9,3 +9,5 @@ configure_and_build -DBUILD_TESTING=ON
 
 cd "$build"
 ctest --output-on-failure -j "$(nproc)"
+
+# Extra stages (fuzzing, benchmarks) are added below this line.

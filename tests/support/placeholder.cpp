@@ -1,1 +1,0 @@
-// Scripted doubles are added beside this file.

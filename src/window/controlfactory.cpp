@@ -1,0 +1,101 @@
+#include "window/controlfactory.h"
+
+#include "platform/colorref.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace tarvex {
+
+QFont designFont(const FontSpec &spec)
+{
+    QFont font = spec.name.isEmpty() ? QApplication::font() : QFont(spec.name);
+    font.setPointSizeF(spec.points);
+    font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(spec.italic);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+void place(QWidget &widget, const QString &name, const TwipRect &rect)
+{
+    widget.setObjectName(name);
+    widget.setGeometry(rect.toPixels());
+}
+
+void paintBackground(QWidget &widget, std::uint32_t color)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, colorFromRef(color));
+    palette.setColor(QPalette::Button, colorFromRef(color));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+static QPushButton *toolbarButton(QWidget &parent, const QString &name, const TwipRect &rect,
+                                  const QString &toolTip)
+{
+    auto *button = new QPushButton(&parent);
+    place(*button, name, rect);
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    // Not a Tab stop, but a click still takes the focus, as the commands expect.
+    button->setFocusPolicy(Qt::ClickFocus);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton *pictureButton(QWidget &parent, const QString &name, const TwipRect &rect,
+                           const QString &iconPath, const QString &toolTip)
+{
+    QPushButton *button = toolbarButton(parent, name, rect, toolTip);
+    button->setIcon(QIcon(iconPath));
+    const int side = qMin(button->width(), button->height()) - 8;
+    button->setIconSize(QSize(side, side));
+    return button;
+}
+
+QPushButton *captionButton(QWidget &parent, const QString &name, const TwipRect &rect,
+                           const QString &caption, const FontSpec &font, std::uint32_t backColor,
+                           const QString &toolTip)
+{
+    QPushButton *button = toolbarButton(parent, name, rect, toolTip);
+    button->setText(caption);
+    button->setFont(designFont(font));
+    paintBackground(*button, backColor);
+    return button;
+}
+
+QLabel *label(QWidget &parent, const QString &name, const TwipRect &rect, const QString &caption,
+              const FontSpec &font, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(caption, &parent);
+    place(*label, name, rect);
+    label->setFont(designFont(font));
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QAction *menuItem(QMenu &menu, const QString &name, const QString &caption,
+                  const QKeySequence &shortcut)
+{
+    QAction *action = menu.addAction(caption);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QAction *menuSeparator(QMenu &menu, const QString &name)
+{
+    QAction *separator = menu.addSeparator();
+    separator->setObjectName(name);
+    return separator;
+}
+
+} // namespace tarvex

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace tarvex {
+
+// Failures of the file layer that the file error table has no row for. A command that
+// meets one shows no table message; the reason carries the system's own words.
+inline constexpr std::int32_t DiskFullNumber = 61;
+// A file that was read but whose content makes no sense as a document.
+inline constexpr std::int32_t UnreadableContentNumber = 321;
+// Any other system error: this base plus errno (the number stays within 16 bits).
+inline constexpr std::int32_t SystemErrorBase = 1000;
+
+// What an operation was doing when errno was set; ENOENT means different things for a file
+// being read and for the folder a file is saved into.
+enum class FileAction
+{
+    Read,
+    Write
+};
+
+// The failure number for errno in the file error table's terms.
+std::int32_t fileErrorNumber(int errnoValue, FileAction action);
+
+// Throws the RuntimeFailure for errno, with the system's reason for it.
+[[noreturn]] void raiseFileError(int errnoValue, FileAction action, const QString &path);
+
+} // namespace tarvex

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <map>
+#include <memory>
+
+namespace tarvex::rtf {
+
+// The Windows code page a font's \fcharset stands for, or 0 when the charset says nothing
+// of its own (ANSI, default, symbol): the document's \ansicpg applies then.
+int codePageForCharset(int charset);
+
+// Decodes 8-bit RTF text by Windows code page number. Single-byte pages go through a
+// table built once per page; multi-byte pages through the ICU converter. An unknown page
+// reads as Windows-1252.
+class CodePages
+{
+public:
+    CodePages();
+    ~CodePages();
+
+    void decodeAppend(int codePage, QByteArrayView bytes, QString *out);
+
+private:
+    struct Page;
+    Page &page(int codePage);
+
+    std::map<int, std::unique_ptr<Page>> m_pages;
+};
+
+} // namespace tarvex::rtf

@@ -1,0 +1,85 @@
+#include "rtfdocumentbuilder.h"
+
+#include <QImage>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+namespace tarvex::rtf {
+
+DocumentBuilder::DocumentBuilder(QTextDocument &document)
+    : m_document(document)
+    , m_cursor(&document)
+    , m_undoWasEnabled(document.isUndoRedoEnabled())
+{
+    m_document.setUndoRedoEnabled(false);
+    m_cursor.movePosition(QTextCursor::End);
+    m_cursor.beginEditBlock();
+}
+
+DocumentBuilder::~DocumentBuilder()
+{
+    if (!m_finished)
+        finish(m_cursor.blockFormat());
+}
+
+void DocumentBuilder::setCharFormat(const QTextCharFormat &format)
+{
+    if (format == m_format)
+        return;
+    flush();
+    m_format = format;
+}
+
+void DocumentBuilder::appendText(QStringView text)
+{
+    m_pending.append(text);
+}
+
+void DocumentBuilder::appendChar(QChar c)
+{
+    m_pending.append(c);
+}
+
+void DocumentBuilder::flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    m_cursor.insertText(m_pending, m_format);
+    m_pending.clear();
+    m_paragraphHasContent = true;
+}
+
+void DocumentBuilder::endParagraph(const QTextBlockFormat &format)
+{
+    flush();
+    m_cursor.setBlockFormat(format);
+    m_cursor.insertBlock(format, m_format);
+    m_paragraphHasContent = false;
+}
+
+void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)
+{
+    flush();
+    const QString name = QStringLiteral("tarvex-image:%1").arg(++m_images);
+    m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.merge(m_format);
+    format.setName(name);
+    format.setWidth(displaySize.width());
+    format.setHeight(displaySize.height());
+    m_cursor.insertImage(format);
+    m_paragraphHasContent = true;
+}
+
+void DocumentBuilder::finish(const QTextBlockFormat &lastParagraph)
+{
+    flush();
+    m_cursor.setBlockFormat(lastParagraph);
+    m_cursor.setBlockCharFormat(m_format);
+    m_cursor.endEditBlock();
+    m_document.setUndoRedoEnabled(m_undoWasEnabled);
+    m_finished = true;
+}
+
+} // namespace tarvex::rtf

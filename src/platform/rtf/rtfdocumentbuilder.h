@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+class QImage;
+class QTextDocument;
+
+namespace tarvex::rtf {
+
+// Appends to a document through one cursor inside one edit block, with undo off while it
+// works. Text of one format is collected and inserted as a single run.
+class DocumentBuilder
+{
+public:
+    explicit DocumentBuilder(QTextDocument &document);
+    ~DocumentBuilder();
+    DocumentBuilder(const DocumentBuilder &) = delete;
+    DocumentBuilder &operator=(const DocumentBuilder &) = delete;
+
+    // The format of the text appended from now on.
+    void setCharFormat(const QTextCharFormat &format);
+    void appendText(QStringView text);
+    void appendChar(QChar c);
+    // Ends the current paragraph with the given format; the next one starts empty.
+    void endParagraph(const QTextBlockFormat &format);
+    // Adds the picture as a document resource and shows it at displaySize (pixels).
+    void appendImage(const QImage &image, QSizeF displaySize);
+    // True when the current paragraph holds anything yet.
+    bool paragraphHasContent() const { return m_paragraphHasContent || !m_pending.isEmpty(); }
+    // Gives the last paragraph its format and closes the edit block.
+    void finish(const QTextBlockFormat &lastParagraph);
+
+private:
+    void flush();
+
+    QTextDocument &m_document;
+    QTextCursor m_cursor;
+    bool m_undoWasEnabled;
+    bool m_finished = false;
+    bool m_paragraphHasContent = false;
+    int m_images = 0;
+    QString m_pending;
+    QTextCharFormat m_format;
+};
+
+} // namespace tarvex::rtf

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <Qt>
+
+namespace tarvex::rtf {
+
+// Where the text of a group goes.
+enum class Destination
+{
+    Body,    // the document
+    Skipped, // nowhere: meta data, headers, footnotes, unknown \* groups...
+    FontTable,
+    ColorTable,
+    Picture,   // hex or \bin data of a \pict
+    Object,    // an embedded object: only its \result shows
+    ListLevel, // \leveltext and \levelnumbers of a list definition
+};
+
+struct CharState
+{
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool hidden = false;
+    signed char vertical = 0; // +1 superscript, -1 subscript
+    int font = -1;            // -1: the document's default font
+    int halfPoints = 24;
+    int color = 0; // colour table index, 0 automatic
+    int background = 0;
+
+    bool operator==(const CharState &) const = default;
+};
+
+struct ParaState
+{
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int leftTwips = 0;
+    int rightTwips = 0;
+    int firstLineTwips = 0;
+    int beforeTwips = 0;
+    int afterTwips = 0;
+    int list = 0;      // \ls, 0 none
+    int listLevel = 0; // \ilvl
+
+    bool operator==(const ParaState &) const = default;
+};
+
+// What a group inherits from its parent and gets back when it ends: copied on '{' and
+// dropped on '}'.
+struct GroupState
+{
+    Destination destination = Destination::Body;
+    int unicodeSkip = 1; // \uc
+    CharState chars;
+    ParaState para;
+    // The group that opened a picture, a list level...: its end completes that item.
+    bool opensItem = false;
+};
+
+} // namespace tarvex::rtf

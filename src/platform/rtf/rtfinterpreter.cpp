@@ -1,0 +1,767 @@
+#include "rtfinterpreter.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace tarvex::rtf {
+
+namespace {
+
+constexpr int maxIndentTwips = 31680; // 22 inches, wider than any page
+constexpr int maxPictureSide = 16384;
+constexpr qint64 maxPicturePixels = 64LL * 1024 * 1024;
+
+int clampTwips(int twips)
+{
+    return std::clamp(twips, -maxIndentTwips, maxIndentTwips);
+}
+
+bool flagOn(const Token &t)
+{
+    return !t.hasParameter || t.parameter != 0;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+Interpreter::Interpreter(QByteArrayView rtf, QTextDocument &document)
+    : m_tokenizer(rtf)
+    , m_builder(document)
+{
+    m_stack.reserve(64);
+}
+
+void Interpreter::run()
+{
+    for (;;) {
+        const Token t = m_tokenizer.next();
+        if (t.type == Token::Type::End)
+            break;
+        if (t.type == Token::Type::Text) {
+            text(t.data);
+            continue;
+        }
+        if (t.type == Token::Type::HexByte) {
+            hexByte(t.byte);
+            continue;
+        }
+        flushBytes();
+        switch (t.type) {
+        case Token::Type::GroupStart:
+            startGroup();
+            break;
+        case Token::Type::GroupEnd:
+            endGroup();
+            break;
+        case Token::Type::ControlWord:
+            controlWord(t);
+            break;
+        case Token::Type::ControlSymbol:
+            controlSymbol(t.symbol);
+            break;
+        case Token::Type::Binary:
+            binary(t.data);
+            break;
+        default:
+            break;
+        }
+        if (m_stack.empty() && m_uncountedDepth == 0 && t.type == Token::Type::GroupEnd)
+            break; // the document's own group has closed; what follows is not RTF
+    }
+    // A file cut short still shows what it has: close every open group.
+    flushBytes();
+    while (!m_stack.empty())
+        endGroup();
+    resolveSurrogate();
+    flushBytes();
+    syncFormat();
+    m_builder.finish(blockFormat(m_lastPara));
+}
+
+void Interpreter::startGroup()
+{
+    m_skip = 0;
+    m_star = false;
+    if (m_stack.size() >= size_t(maxDepth)) {
+        ++m_uncountedDepth;
+        return;
+    }
+    if (m_stack.empty()) {
+        m_stack.emplace_back();
+        return;
+    }
+    GroupState copy = m_stack.back();
+    copy.opensItem = false;
+    m_stack.push_back(copy);
+}
+
+void Interpreter::endGroup()
+{
+    m_skip = 0;
+    m_star = false;
+    if (m_uncountedDepth > 0) {
+        --m_uncountedDepth;
+        return;
+    }
+    if (m_stack.empty())
+        return;
+    const GroupState ending = m_stack.back();
+    if (ending.destination == Destination::Body)
+        m_lastPara = ending.para;
+    if (ending.opensItem) {
+        if (ending.destination == Destination::FontTable)
+            commitFont();
+        else if (ending.destination == Destination::Picture)
+            finishPicture();
+    }
+    m_stack.pop_back();
+    if (!m_stack.empty() && m_stack.back().destination == Destination::Body)
+        m_lastPara = m_stack.back().para;
+}
+
+bool Interpreter::consumeSkippedUnit()
+{
+    if (m_skip <= 0)
+        return false;
+    --m_skip;
+    return true;
+}
+
+void Interpreter::text(QByteArrayView bytes)
+{
+    if (m_stack.empty())
+        return;
+    if (m_skip > 0) {
+        const qsizetype skipped = std::min<qsizetype>(m_skip, bytes.size());
+        m_skip -= int(skipped);
+        bytes = bytes.sliced(skipped);
+        if (bytes.isEmpty())
+            return;
+    }
+    switch (state().destination) {
+    case Destination::Body:
+        bodyBytes(bytes);
+        break;
+    case Destination::FontTable:
+        fontNameBytes(bytes);
+        break;
+    case Destination::ColorTable:
+        for (char c : bytes) {
+            if (c == ';')
+                commitColor();
+        }
+        break;
+    case Destination::Picture:
+        for (char c : bytes) {
+            const int v = hexValue(c);
+            if (v < 0)
+                continue;
+            if (m_pictureNibble < 0) {
+                m_pictureNibble = v;
+            } else {
+                if (m_pictureDecodable && m_picture.size() < maxPictureBytes)
+                    m_picture.append(char(m_pictureNibble * 16 + v));
+                m_pictureNibble = -1;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::hexByte(unsigned char byte)
+{
+    if (m_stack.empty() || consumeSkippedUnit())
+        return;
+    const char c = char(byte);
+    switch (state().destination) {
+    case Destination::Body:
+        bodyBytes(QByteArrayView(&c, 1));
+        break;
+    case Destination::FontTable:
+        fontNameBytes(QByteArrayView(&c, 1));
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::binary(QByteArrayView data)
+{
+    if (m_stack.empty() || consumeSkippedUnit())
+        return;
+    if (state().destination == Destination::Picture && m_pictureDecodable &&
+        m_picture.size() + data.size() <= maxPictureBytes)
+        m_picture.append(data);
+}
+
+void Interpreter::controlSymbol(char symbol)
+{
+    if (m_stack.empty())
+        return;
+    if (symbol == '*') {
+        m_star = true;
+        return;
+    }
+    if (consumeSkippedUnit())
+        return;
+    const Destination d = state().destination;
+    if (symbol == '\\' || symbol == '{' || symbol == '}') {
+        if (d == Destination::Body)
+            bodyBytes(QByteArrayView(&symbol, 1));
+        else if (d == Destination::FontTable)
+            fontNameBytes(QByteArrayView(&symbol, 1));
+        return;
+    }
+    if (d != Destination::Body)
+        return;
+    switch (symbol) {
+    case '~':
+        emitUnit(0x00A0);
+        break;
+    case '-':
+        emitUnit(0x00AD);
+        break;
+    case '_':
+        emitUnit(0x2011);
+        break;
+    case '\r':
+    case '\n':
+        endParagraph();
+        break;
+    default:
+        break; // \: and \| belong to index entries and formulas
+    }
+}
+
+void Interpreter::controlWord(const Token &token)
+{
+    if (m_stack.empty())
+        return;
+    const bool star = std::exchange(m_star, false);
+    const Keyword keyword = token.overlong ? Keyword::Unknown : lookupKeyword(token.data);
+    if (m_uncountedDepth > 0 && keyword != Keyword::Unicode && keyword != Keyword::Paragraph &&
+        keyword != Keyword::Line && keyword != Keyword::Tab)
+        return; // too deep to keep state for: only characters still count
+    if (keyword != Keyword::Unicode && consumeSkippedUnit())
+        return;
+    GroupState &s = state();
+    if (s.destination == Destination::Skipped)
+        return;
+    if (keyword == Keyword::Unknown) {
+        if (star)
+            s.destination = Destination::Skipped;
+        return;
+    }
+
+    switch (keyword) {
+    case Keyword::Ansi:
+        m_ansiCodePage = 1252;
+        return;
+    case Keyword::Mac:
+        m_ansiCodePage = 10000;
+        return;
+    case Keyword::Pc:
+        m_ansiCodePage = 437;
+        return;
+    case Keyword::Pca:
+        m_ansiCodePage = 850;
+        return;
+    case Keyword::AnsiCodePage:
+        m_ansiCodePage = token.parameter > 0 ? token.parameter : 1252;
+        return;
+    case Keyword::DefaultFont:
+        m_defaultFont = token.parameter;
+        return;
+    case Keyword::UnicodeSkip:
+        s.unicodeSkip = std::clamp(token.parameter, 0, 10);
+        return;
+    case Keyword::SkipDestination:
+    case Keyword::FieldInstruction:
+    case Keyword::ListText:
+    case Keyword::OldListText:
+    case Keyword::OldList:
+    case Keyword::ListTable:
+    case Keyword::ListOverrideTable:
+        s.destination = Destination::Skipped;
+        return;
+    case Keyword::FontTable:
+        s.destination = Destination::FontTable;
+        m_fontIndex = -1;
+        return;
+    case Keyword::ColorTable:
+        s.destination = Destination::ColorTable;
+        m_colors.clear();
+        m_red = m_green = m_blue = 0;
+        m_colorSet = false;
+        return;
+    case Keyword::Picture:
+        s.destination = Destination::Picture;
+        s.opensItem = true;
+        m_picture.clear();
+        m_pictureNibble = -1;
+        m_pictureDecodable = false;
+        m_pictureWidthGoal = m_pictureHeightGoal = 0;
+        m_pictureScaleX = m_pictureScaleY = 100;
+        return;
+    case Keyword::Object:
+        s.destination = Destination::Object;
+        return;
+    case Keyword::ObjectResult:
+        if (s.destination == Destination::Object)
+            s.destination = Destination::Body;
+        return;
+    default:
+        break;
+    }
+
+    switch (s.destination) {
+    case Destination::Body:
+        bodyWord(keyword, token);
+        break;
+    case Destination::FontTable:
+        fontTableWord(keyword, token);
+        break;
+    case Destination::ColorTable:
+        colorTableWord(keyword, token);
+        break;
+    case Destination::Picture:
+        pictureWord(keyword, token);
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::bodyWord(Keyword keyword, const Token &token)
+{
+    CharState &c = state().chars;
+    ParaState &p = state().para;
+    const int n = token.parameter;
+    switch (keyword) {
+    case Keyword::Unicode: {
+        const int unit = n < 0 ? n + 65536 : n;
+        emitUnit(char16_t(std::clamp(unit, 0, 0xFFFF)));
+        m_skip = state().unicodeSkip;
+        break;
+    }
+    case Keyword::Font:
+        c.font = n;
+        break;
+    case Keyword::Plain:
+        c = CharState();
+        break;
+    case Keyword::Bold:
+        c.bold = flagOn(token);
+        break;
+    case Keyword::Italic:
+        c.italic = flagOn(token);
+        break;
+    case Keyword::Underline:
+        c.underline = flagOn(token);
+        break;
+    case Keyword::UnderlineNone:
+        c.underline = false;
+        break;
+    case Keyword::Strike:
+        c.strike = flagOn(token);
+        break;
+    case Keyword::FontSize:
+        c.halfPoints = token.hasParameter ? std::clamp(n, 1, 3276) : 24;
+        break;
+    case Keyword::ForeColor:
+        c.color = std::max(n, 0);
+        break;
+    case Keyword::BackColor:
+        c.background = std::max(n, 0);
+        break;
+    case Keyword::Super:
+        c.vertical = flagOn(token) ? 1 : 0;
+        break;
+    case Keyword::Sub:
+        c.vertical = flagOn(token) ? -1 : 0;
+        break;
+    case Keyword::NoSuperSub:
+        c.vertical = 0;
+        break;
+    case Keyword::Hidden:
+        c.hidden = flagOn(token);
+        break;
+    case Keyword::ParagraphDefaults:
+        p = ParaState();
+        break;
+    case Keyword::AlignLeft:
+        p.alignment = Qt::AlignLeft;
+        break;
+    case Keyword::AlignCenter:
+        p.alignment = Qt::AlignHCenter;
+        break;
+    case Keyword::AlignRight:
+        p.alignment = Qt::AlignRight;
+        break;
+    case Keyword::AlignJustify:
+        p.alignment = Qt::AlignJustify;
+        break;
+    case Keyword::LeftIndent:
+        p.leftTwips = clampTwips(n);
+        break;
+    case Keyword::RightIndent:
+        p.rightTwips = clampTwips(n);
+        break;
+    case Keyword::FirstLineIndent:
+        p.firstLineTwips = clampTwips(n);
+        break;
+    case Keyword::SpaceBefore:
+        p.beforeTwips = std::clamp(n, 0, maxIndentTwips);
+        break;
+    case Keyword::SpaceAfter:
+        p.afterTwips = std::clamp(n, 0, maxIndentTwips);
+        break;
+    case Keyword::ListOverrideIndex:
+        p.list = n;
+        break;
+    case Keyword::ListLevelIndex:
+        p.listLevel = std::clamp(n, 0, 8);
+        break;
+    case Keyword::Paragraph:
+    case Keyword::Page:
+    case Keyword::Section:
+    case Keyword::Cell:
+    case Keyword::NestedCell:
+        endParagraph();
+        break;
+    case Keyword::Row:
+    case Keyword::NestedRow:
+        if (m_highSurrogate || !m_bytes.isEmpty() || m_builder.paragraphHasContent())
+            endParagraph();
+        break;
+    case Keyword::Line:
+        emitUnit(QChar::LineSeparator);
+        break;
+    case Keyword::Tab:
+        emitUnit(u'\t');
+        break;
+    case Keyword::FootnoteMark:
+        emitText(QString::number(++m_footnotes));
+        break;
+    case Keyword::EmDash:
+        emitUnit(0x2014);
+        break;
+    case Keyword::EnDash:
+        emitUnit(0x2013);
+        break;
+    case Keyword::EmSpace:
+        emitUnit(0x2003);
+        break;
+    case Keyword::EnSpace:
+        emitUnit(0x2002);
+        break;
+    case Keyword::QmSpace:
+        emitUnit(0x2005);
+        break;
+    case Keyword::Bullet:
+        emitUnit(0x2022);
+        break;
+    case Keyword::LeftQuote:
+        emitUnit(0x2018);
+        break;
+    case Keyword::RightQuote:
+        emitUnit(0x2019);
+        break;
+    case Keyword::LeftDoubleQuote:
+        emitUnit(0x201C);
+        break;
+    case Keyword::RightDoubleQuote:
+        emitUnit(0x201D);
+        break;
+    case Keyword::ZeroWidthJoiner:
+        emitUnit(0x200D);
+        break;
+    case Keyword::ZeroWidthNonJoiner:
+        emitUnit(0x200C);
+        break;
+    case Keyword::LtrMark:
+        emitUnit(0x200E);
+        break;
+    case Keyword::RtlMark:
+        emitUnit(0x200F);
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::fontTableWord(Keyword keyword, const Token &token)
+{
+    switch (keyword) {
+    case Keyword::Font:
+        commitFont();
+        m_fontIndex = token.parameter;
+        m_fontCharsetPage = m_fontCpg = 0;
+        m_fontName.clear();
+        state().opensItem = true;
+        break;
+    case Keyword::FontCharset:
+        m_fontCharsetPage = codePageForCharset(token.parameter);
+        break;
+    case Keyword::FontCodePage:
+        m_fontCpg = std::max(token.parameter, 0);
+        break;
+    case Keyword::Unicode:
+        m_skip = state().unicodeSkip; // the fallback bytes name the font well enough
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::colorTableWord(Keyword keyword, const Token &token)
+{
+    const int v = std::clamp(token.parameter, 0, 255);
+    switch (keyword) {
+    case Keyword::Red:
+        m_red = v;
+        m_colorSet = true;
+        break;
+    case Keyword::Green:
+        m_green = v;
+        m_colorSet = true;
+        break;
+    case Keyword::Blue:
+        m_blue = v;
+        m_colorSet = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::pictureWord(Keyword keyword, const Token &token)
+{
+    switch (keyword) {
+    case Keyword::PngBlip:
+    case Keyword::JpegBlip:
+        m_pictureDecodable = true;
+        break;
+    case Keyword::PictureWidthGoal:
+        m_pictureWidthGoal = std::clamp(token.parameter, 0, maxIndentTwips * 4);
+        break;
+    case Keyword::PictureHeightGoal:
+        m_pictureHeightGoal = std::clamp(token.parameter, 0, maxIndentTwips * 4);
+        break;
+    case Keyword::PictureScaleX:
+        m_pictureScaleX = std::clamp(token.parameter, 1, 1000);
+        break;
+    case Keyword::PictureScaleY:
+        m_pictureScaleY = std::clamp(token.parameter, 1, 1000);
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::fontNameBytes(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        if (c == ';')
+            commitFont();
+        else if (m_fontIndex >= 0 && m_fontName.size() < 256)
+            m_fontName.append(c);
+    }
+}
+
+void Interpreter::commitFont()
+{
+    if (m_fontIndex < 0)
+        return;
+    if (m_fonts.size() < size_t(maxTableEntries) || m_fonts.count(m_fontIndex)) {
+        // \cpg names the code page exactly; \fcharset only through a table.
+        Font font;
+        font.codePage = m_fontCpg > 0 ? m_fontCpg : m_fontCharsetPage;
+        QString name;
+        m_codePages.decodeAppend(font.codePage ? font.codePage : m_ansiCodePage, m_fontName, &name);
+        font.name = name.trimmed();
+        m_fonts[m_fontIndex] = font;
+    }
+    m_fontIndex = -1;
+    m_fontName.clear();
+    m_formatChars.reset();
+}
+
+void Interpreter::commitColor()
+{
+    if (m_colors.size() < size_t(maxTableEntries)) {
+        if (m_colorSet)
+            m_colors.emplace_back(QColor(m_red, m_green, m_blue));
+        else
+            m_colors.emplace_back(std::nullopt);
+    }
+    m_red = m_green = m_blue = 0;
+    m_colorSet = false;
+    m_formatChars.reset();
+}
+
+void Interpreter::finishPicture()
+{
+    if (!m_pictureDecodable || m_picture.isEmpty() || m_stack.size() < 2 ||
+        m_stack[m_stack.size() - 2].destination != Destination::Body)
+        return;
+    QBuffer buffer(&m_picture);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > maxPictureSide || size.height() > maxPictureSide ||
+        qint64(size.width()) * size.height() > maxPicturePixels)
+        return;
+    const QImage image = reader.read();
+    m_picture.clear();
+    if (image.isNull())
+        return;
+    QSizeF shown(image.width(), image.height());
+    if (m_pictureWidthGoal > 0 && m_pictureHeightGoal > 0)
+        shown = QSizeF(m_pictureWidthGoal / 15.0, m_pictureHeightGoal / 15.0);
+    shown =
+        QSizeF(shown.width() * m_pictureScaleX / 100.0, shown.height() * m_pictureScaleY / 100.0);
+    resolveSurrogate();
+    syncFormat();
+    m_builder.appendImage(image, shown);
+}
+
+int Interpreter::codePage() const
+{
+    const CharState &c = m_stack.back().chars;
+    const auto it = m_fonts.find(c.font < 0 ? m_defaultFont : c.font);
+    if (it != m_fonts.end() && it->second.codePage > 0)
+        return it->second.codePage;
+    return m_ansiCodePage;
+}
+
+void Interpreter::bodyBytes(QByteArrayView bytes)
+{
+    const int page = codePage();
+    if (!m_bytes.isEmpty() && page != m_bytesCodePage)
+        flushBytes();
+    if (m_bytes.isEmpty()) {
+        resolveSurrogate();
+        syncFormat();
+    }
+    m_bytesCodePage = page;
+    m_bytes.append(bytes);
+}
+
+void Interpreter::flushBytes()
+{
+    if (m_bytes.isEmpty())
+        return;
+    QString decoded;
+    m_codePages.decodeAppend(m_bytesCodePage, m_bytes, &decoded);
+    m_bytes.clear();
+    m_builder.appendText(decoded);
+}
+
+void Interpreter::emitUnit(char16_t unit)
+{
+    flushBytes();
+    if (QChar::isLowSurrogate(unit) && m_highSurrogate) {
+        syncFormat();
+        m_builder.appendChar(QChar(std::exchange(m_highSurrogate, 0)));
+        m_builder.appendChar(QChar(unit));
+        return;
+    }
+    resolveSurrogate();
+    if (QChar::isHighSurrogate(unit)) {
+        m_highSurrogate = unit;
+        return;
+    }
+    syncFormat();
+    m_builder.appendChar(QChar::isLowSurrogate(unit) ? QChar(QChar::ReplacementCharacter)
+                                                     : QChar(unit));
+}
+
+void Interpreter::emitText(QStringView text)
+{
+    flushBytes();
+    resolveSurrogate();
+    syncFormat();
+    m_builder.appendText(text);
+}
+
+void Interpreter::resolveSurrogate()
+{
+    if (!m_highSurrogate)
+        return;
+    m_highSurrogate = 0;
+    syncFormat();
+    m_builder.appendChar(QChar(QChar::ReplacementCharacter));
+}
+
+void Interpreter::endParagraph()
+{
+    flushBytes();
+    resolveSurrogate();
+    syncFormat();
+    m_builder.endParagraph(blockFormat(state().para));
+}
+
+void Interpreter::syncFormat()
+{
+    if (m_stack.empty())
+        return;
+    const CharState &c = state().chars;
+    if (m_formatChars && *m_formatChars == c)
+        return;
+    m_formatChars = c;
+    m_builder.setCharFormat(charFormat(c));
+}
+
+QTextCharFormat Interpreter::charFormat(const CharState &c) const
+{
+    QTextCharFormat f;
+    auto font = m_fonts.find(c.font);
+    if (font == m_fonts.end())
+        font = m_fonts.find(m_defaultFont);
+    if (font != m_fonts.end() && !font->second.name.isEmpty())
+        f.setFontFamilies({font->second.name});
+    f.setFontPointSize(c.halfPoints / 2.0);
+    f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(c.italic);
+    f.setFontUnderline(c.underline);
+    f.setFontStrikeOut(c.strike);
+    if (c.vertical > 0)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (c.vertical < 0)
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (c.color > 0 && size_t(c.color) < m_colors.size() && m_colors[c.color])
+        f.setForeground(*m_colors[c.color]);
+    if (c.background > 0 && size_t(c.background) < m_colors.size() && m_colors[c.background])
+        f.setBackground(*m_colors[c.background]);
+    return f;
+}
+
+QTextBlockFormat Interpreter::blockFormat(const ParaState &p)
+{
+    // 15 twips make one device-independent pixel.
+    QTextBlockFormat f;
+    f.setAlignment(p.alignment);
+    f.setLeftMargin(p.leftTwips / 15.0);
+    f.setRightMargin(p.rightTwips / 15.0);
+    f.setTextIndent(p.firstLineTwips / 15.0);
+    f.setTopMargin(p.beforeTwips / 15.0);
+    f.setBottomMargin(p.afterTwips / 15.0);
+    return f;
+}
+
+} // namespace tarvex::rtf

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "rtfcodepages.h"
+#include "rtfdocumentbuilder.h"
+#include "rtfgroupstate.h"
+#include "rtfkeywords.h"
+#include "rtftokenizer.h"
+
+#include <QByteArray>
+#include <QColor>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tarvex::rtf {
+
+// Gives the tokens of one RTF document their meaning, in one pass, and sends the text and
+// formatting of the body to a DocumentBuilder. Groups live on an explicit stack; nesting
+// beyond maxDepth is only counted.
+class Interpreter
+{
+public:
+    static constexpr int maxDepth = 1000;
+    static constexpr int maxTableEntries = 4096;
+    static constexpr qsizetype maxPictureBytes = 64 * 1024 * 1024;
+
+    Interpreter(QByteArrayView rtf, QTextDocument &document);
+    void run();
+
+private:
+    struct Font
+    {
+        QString name;
+        int codePage = 0; // 0: the document's code page
+    };
+
+    GroupState &state() { return m_stack.back(); }
+    void startGroup();
+    void endGroup();
+    void text(QByteArrayView bytes);
+    void hexByte(unsigned char byte);
+    void binary(QByteArrayView data);
+    void controlWord(const Token &token);
+    void controlSymbol(char symbol);
+    void bodyWord(Keyword keyword, const Token &token);
+    void fontTableWord(Keyword keyword, const Token &token);
+    void colorTableWord(Keyword keyword, const Token &token);
+    void pictureWord(Keyword keyword, const Token &token);
+    bool consumeSkippedUnit();
+
+    // Body output
+    void bodyBytes(QByteArrayView bytes);
+    void flushBytes();
+    void emitUnit(char16_t unit);
+    void emitText(QStringView text);
+    void endParagraph();
+    void syncFormat();
+    void resolveSurrogate();
+    int codePage() const;
+    QTextCharFormat charFormat(const CharState &chars) const;
+    static QTextBlockFormat blockFormat(const ParaState &para);
+
+    // Tables
+    void fontNameBytes(QByteArrayView bytes);
+    void commitFont();
+    void commitColor();
+    void finishPicture();
+
+    Tokenizer m_tokenizer;
+    DocumentBuilder m_builder;
+    CodePages m_codePages;
+    std::vector<GroupState> m_stack;
+    int m_uncountedDepth = 0;
+    bool m_star = false;
+    int m_skip = 0;
+
+    int m_ansiCodePage = 1252;
+    int m_defaultFont = 0;
+    std::map<int, Font> m_fonts;
+    std::vector<std::optional<QColor>> m_colors;
+
+    QByteArray m_bytes; // body bytes not yet decoded
+    int m_bytesCodePage = 1252;
+    char16_t m_highSurrogate = 0;
+    std::optional<CharState> m_formatChars;
+    ParaState m_lastPara;
+    int m_footnotes = 0;
+
+    int m_fontIndex = -1;
+    int m_fontCharsetPage = 0;
+    int m_fontCpg = 0;
+    QByteArray m_fontName;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorSet = false;
+
+    QByteArray m_picture;
+    int m_pictureNibble = -1;
+    bool m_pictureDecodable = false;
+    int m_pictureWidthGoal = 0, m_pictureHeightGoal = 0;
+    int m_pictureScaleX = 100, m_pictureScaleY = 100;
+};
+
+} // namespace tarvex::rtf

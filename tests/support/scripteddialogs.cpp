@@ -40,7 +40,8 @@ std::optional<T> ScriptedDialogs::take(std::deque<std::optional<T>> &queue,
         }
         return std::nullopt;
     }
-    std::optional<T> answer = std::move(queue.front());
+    std::optional<T> answer;
+    answer.swap(queue.front());
     queue.pop_front();
     return answer;
 }

@@ -12,8 +12,8 @@ class DialogPresenter;
 
 // Flag values the commands set on a common dialog.
 namespace DialogFlags {
-inline constexpr std::int32_t OverwritePrompt = 2;   // Save asks before returning an existing file
-inline constexpr std::int32_t CreatePrompt = 8192;   // Open offers to create a missing file
+inline constexpr std::int32_t OverwritePrompt = 2; // Save asks before returning an existing file
+inline constexpr std::int32_t CreatePrompt = 8192; // Open offers to create a missing file
 inline constexpr std::int32_t ScreenFontsEffectsForceExist = 65793;
 } // namespace DialogFlags
 

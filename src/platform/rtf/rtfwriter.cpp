@@ -66,13 +66,13 @@ public:
         m_body.controlWord("\\uc", 1);
         m_body.controlWord("\\pard");
         for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
-            writeBlock(block);
+            writeBlock(block, !block.next().isValid());
         m_body.closeGroup();
         return header() + m_body.bytes();
     }
 
 private:
-    void writeBlock(const QTextBlock &block)
+    void writeBlock(const QTextBlock &block, bool last)
     {
         writeParagraphState(block);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -87,9 +87,15 @@ private:
             writeCharacterState(format);
             m_body.text(fragment.text());
         }
-        // Every paragraph ends with \par, the last one too, as word processors write it.
-        m_body.controlWord("\\par");
-        m_body.newLine();
+        // Word processors read text after the last \par as one more paragraph, and a \par
+        // just before the end as closing the last paragraph, not opening an empty one. So the
+        // last paragraph gets its \par only when it is empty, for it to be there at all (a
+        // document has one paragraph even without any \par).
+        const bool empty = block.length() <= 1;
+        if (!last || (empty && block != m_document.begin())) {
+            m_body.controlWord("\\par");
+            m_body.newLine();
+        }
     }
 
     void writeParagraphState(const QTextBlock &block)

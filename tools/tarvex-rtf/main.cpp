@@ -1,0 +1,75 @@
+// tarvex-rtf: the editor's RTF reading and writing on the command line.
+//   tarvex-rtf text FILE        the plain text the editor shows for FILE
+//   tarvex-rtf runs FILE        its runs of equal formatting, one JSON object per line
+//   tarvex-rtf roundtrip IN OUT reads IN and saves it to OUT the way the editor saves
+
+#include "platform/documentfile.h"
+#include "platform/filesystem.h"
+#include "platform/rtf/documentruns.h"
+#include "platform/rtf/rtfwriter.h"
+#include "platform/runtimefailure.h"
+
+#include <QCoreApplication>
+#include <QTextDocument>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+using namespace tarvex;
+
+namespace {
+
+constexpr int Ok = 0;
+constexpr int Unreadable = 1;
+constexpr int WrongUsage = 2;
+
+int usage()
+{
+    std::fputs("usage: tarvex-rtf text FILE\n"
+               "       tarvex-rtf runs FILE\n"
+               "       tarvex-rtf roundtrip IN OUT\n"
+               "text prints one LF per line break; runs prints one JSON object per line.\n",
+               stderr);
+    return WrongUsage;
+}
+
+void print(const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+}
+
+int run(const QStringList &arguments)
+{
+    const QString command = arguments.value(1);
+    if ((command == u"text" || command == u"runs") && arguments.size() == 3) {
+        const auto document = readDocumentFile(FileSystem::disk(), arguments[2]);
+        print(command == u"text" ? rtf::documentText(*document).toUtf8()
+                                 : rtf::runsAsJsonLines(rtf::documentRuns(*document)));
+        return Ok;
+    }
+    if (command == u"roundtrip" && arguments.size() == 4) {
+        const auto document = readDocumentFile(FileSystem::disk(), arguments[2]);
+        FileSystem::disk().replaceAtomically(arguments[3], rtf::writeRtf(*document));
+        return Ok;
+    }
+    return usage();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Reading and writing need neither a display nor fonts: no GUI application, so the tool
+    // runs anywhere and unformatted text shows the same defaults as in the codec's tests.
+    QCoreApplication application(argc, argv);
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const RuntimeFailure &failure) {
+        std::fprintf(stderr, "tarvex-rtf: %s\n", failure.what());
+        return Unreadable;
+    } catch (const std::bad_alloc &) {
+        std::fputs("tarvex-rtf: out of memory\n", stderr);
+        return Unreadable;
+    }
+}

@@ -9,8 +9,8 @@
 #include <memory>
 
 class QPrinter;
+class QTextCharFormat;
 class QTextDocument;
-class QTextEdit;
 
 namespace tarvex {
 
@@ -87,6 +87,12 @@ protected:
 
 private:
     struct Private;
+    class QuietChanges;
+
+    void watchDocument();
+    void replaceDocument(std::unique_ptr<QTextDocument> document);
+    void mergeSelectionFormat(const QTextCharFormat &format);
+
     std::unique_ptr<Private> d;
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QTextEdit>
+
+namespace tarvex {
+
+class RichTextBox;
+
+// The QTextEdit inside RichTextBox. It keeps the text away from the system clipboard (no
+// drops, no drags carrying text, no selection export, no middle-button paste, no context
+// menu) and reports the mouse to the control's MouseDown, MouseUp and Click events, after
+// it has moved the caret or the selection, so their handlers read the new state.
+class RichTextEditor final : public QTextEdit
+{
+public:
+    RichTextEditor(RichTextBox &box, QWidget *parent);
+
+    // Document changes made while *counter is above zero raise no Change; a font change of
+    // the widget counts as formatting.
+    void setQuietCounter(int *counter) { m_quiet = counter; }
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // A press inside the selection would start dragging it out; make it an ordinary click.
+    void dropSelectionUnder(const QPointF &position);
+    QPointF inBox(const QPointF &viewportPosition) const;
+
+    RichTextBox &m_box;
+    int *m_quiet = nullptr;
+    bool m_secondClick = false;
+};
+
+} // namespace tarvex

@@ -4,6 +4,7 @@
 #include "platform/filedialogfilter.h"
 #include "platform/messagebox.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,9 +12,11 @@
 namespace tarvex {
 
 QtFileDialog::QtFileDialog(Purpose purpose, QWidget *parent)
-    : QFileDialog(parent)
+    : QFileDialog(parent, QString(), QDir::currentPath())
     , m_purpose(purpose)
 {
+    // The folder given above: a bare name starts in the current folder, as the program's
+    // relative names (the untitled name) mean, not in a folder another dialog visited.
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(purpose == Purpose::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     setWindowTitle(purpose == Purpose::Open ? tr("Open") : tr("Save As"));

@@ -5,12 +5,20 @@
 namespace tarvex {
 
 ModalPoller::ModalPoller(std::function<bool(QWidget *)> tryAct, Source source)
-    : m_tryAct(std::move(tryAct))
+    : QObject(QCoreApplication::instance())
+    , m_tryAct(std::move(tryAct))
     , m_source(source)
 {
     m_timer.setInterval(IntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &ModalPoller::poll);
     m_timer.start();
+}
+
+void ModalPoller::stopAll()
+{
+    for (ModalPoller *poller : QCoreApplication::instance()->findChildren<ModalPoller *>(
+             QString(), Qt::FindDirectChildrenOnly))
+        delete poller;
 }
 
 void ModalPoller::poll()

@@ -21,6 +21,7 @@ namespace tarvex {
 // instead of hanging until ctest kills it.
 class ModalPoller : public QObject
 {
+    Q_OBJECT
 public:
     enum class Source
     {
@@ -49,6 +50,9 @@ public:
     {
         whenShown<W>(std::move(action), Source::Popup);
     }
+
+    // Stops the pollers still waiting, for a test that expected no dialog to come.
+    static void stopAll();
 
 private:
     ModalPoller(std::function<bool(QWidget *)> tryAct, Source source);

@@ -66,6 +66,22 @@ bool isBacktab(const QKeyEvent &event)
            (event.key() == Qt::Key_Tab && (event.modifiers() & Qt::ShiftModifier));
 }
 
+// The modifiers still held once this key is up: a modifier key's own release no longer
+// holds it down.
+Qt::KeyboardModifiers heldAfterRelease(int key, Qt::KeyboardModifiers modifiers)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+        return modifiers & ~Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return modifiers & ~Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return modifiers & ~Qt::AltModifier;
+    default:
+        return modifiers;
+    }
+}
+
 // The format of the character at position, which must not be a block's end.
 QTextCharFormat formatOfCharacterAt(QTextDocument &document, int position)
 {
@@ -384,7 +400,8 @@ bool RichTextBox::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (!key->isAutoRepeat())
-            emit KeyUp(keyCode(key->key(), key->modifiers()), shiftState(key->modifiers()));
+            emit KeyUp(keyCode(key->key(), key->modifiers()),
+                       shiftState(heldAfterRelease(key->key(), key->modifiers())));
         break;
     }
     default:

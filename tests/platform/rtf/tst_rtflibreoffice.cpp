@@ -1,0 +1,160 @@
+#include "platform/rtf/documentruns.h"
+#include "platform/rtf/rtfwriter.h"
+
+#include "writerdocuments.h"
+#include "writerflatodt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <map>
+#include <memory>
+
+using namespace tarvex;
+
+namespace {
+
+// Runs as a comparison sees them: pictures have no text here, so their U+FFFC is dropped and
+// the runs around them merge.
+std::vector<rtf::TextRun> comparable(const std::vector<rtf::TextRun> &runs)
+{
+    std::vector<rtf::TextRun> result;
+    for (rtf::TextRun run : runs) {
+        run.text.remove(QChar::ObjectReplacementCharacter);
+        if (run.text.isEmpty())
+            continue;
+        if (!run.format.color.isValid())
+            run.format.color = Qt::black;
+        if (!result.empty() && result.back().format == run.format)
+            result.back().text += run.text;
+        else
+            result.push_back(run);
+    }
+    return result;
+}
+
+QString alignmentName(Qt::Alignment alignment)
+{
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignJustify)
+        return QStringLiteral("justify");
+    if (horizontal & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    if (horizontal & (Qt::AlignRight | Qt::AlignTrailing))
+        return QStringLiteral("right");
+    return QStringLiteral("left");
+}
+
+int pictureCount(const QTextDocument &document)
+{
+    int pictures = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                pictures += it.fragment().length();
+        }
+    }
+    return pictures;
+}
+
+} // namespace
+
+// Documents written by our writer, read back by LibreOffice: the text it exports and the runs
+// and paragraphs of its own document format must be what we wrote.
+class RtfLibreOfficeTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::map<QString, std::unique_ptr<QTextDocument>> m_documents;
+
+    // One LibreOffice run converts every written file.
+    void convertAll(const QString &program, const QString &format, const QString &folder)
+    {
+        QStringList arguments{QStringLiteral("-env:UserInstallation=") +
+                                  QUrl::fromLocalFile(m_dir.filePath("profile")).toString(),
+                              QStringLiteral("--headless"),
+                              QStringLiteral("--norestore"),
+                              QStringLiteral("--convert-to"),
+                              format,
+                              QStringLiteral("--outdir"),
+                              m_dir.filePath(folder)};
+        for (const auto &[name, document] : m_documents)
+            arguments << m_dir.filePath(name + QStringLiteral(".rtf"));
+        QProcess soffice;
+        soffice.setProcessChannelMode(QProcess::MergedChannels);
+        soffice.start(program, arguments);
+        QVERIFY2(soffice.waitForFinished(240000), "LibreOffice did not finish");
+        QVERIFY2(soffice.exitCode() == 0, soffice.readAll().constData());
+    }
+
+    QString output(const QString &folder, const QString &name, const char *suffix) const
+    {
+        return m_dir.filePath(folder + u'/' + name + QLatin1String(suffix));
+    }
+
+    void addDocumentRows()
+    {
+        QTest::addColumn<QString>("name");
+        for (const auto &[name, document] : m_documents)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QVERIFY(m_dir.isValid());
+        for (const WriterDocument &entry : writerDocuments()) {
+            auto document = std::make_unique<QTextDocument>();
+            entry.build(*document);
+            QFile file(m_dir.filePath(entry.name + QStringLiteral(".rtf")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(rtf::writeRtf(*document));
+            m_documents[entry.name] = std::move(document);
+        }
+        convertAll(soffice, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"));
+        convertAll(soffice, QStringLiteral("fodt"), QStringLiteral("fodt"));
+    }
+
+    void textIsTheSame_data() { addDocumentRows(); }
+    void textIsTheSame()
+    {
+        QFETCH(QString, name);
+        QFile file(output(QStringLiteral("txt"), name, ".txt"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), "LibreOffice wrote no text");
+        QString text = QString::fromUtf8(file.readAll());
+        text.remove(QChar(0xFEFF));
+        // LibreOffice ends every paragraph with a line feed.
+        QCOMPARE(text, rtf::documentText(*m_documents[name]) + u'\n');
+    }
+
+    void runsAreTheSame_data() { addDocumentRows(); }
+    void runsAreTheSame()
+    {
+        QFETCH(QString, name);
+        const FlatOdtContent read = readFlatOdt(output(QStringLiteral("fodt"), name, ".fodt"));
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        const QTextDocument &document = *m_documents[name];
+        QCOMPARE(QString::fromUtf8(rtf::runsAsJsonLines(comparable(read.runs))),
+                 QString::fromUtf8(rtf::runsAsJsonLines(comparable(rtf::documentRuns(document)))));
+        QStringList alignments;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            alignments << alignmentName(block.blockFormat().alignment());
+        QCOMPARE(read.alignments, alignments);
+        QCOMPARE(read.pictures, pictureCount(document));
+    }
+};
+
+QTEST_GUILESS_MAIN(RtfLibreOfficeTest)
+#include "tst_rtflibreoffice.moc"

@@ -1,0 +1,185 @@
+#include "writerdocuments.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+namespace {
+
+QTextCharFormat font(const QString &family, double size)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({family});
+    format.setFontPointSize(size);
+    return format;
+}
+
+QTextCharFormat with(QTextCharFormat format, const std::function<void(QTextCharFormat &)> &change)
+{
+    change(format);
+    return format;
+}
+
+const QTextCharFormat base = font(QStringLiteral("Liberation Serif"), 12);
+
+void styles(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("plain "), base);
+    cursor.insertText(QStringLiteral("bold"),
+                      with(base, [](auto &f) { f.setFontWeight(QFont::Bold); }));
+    cursor.insertText(QStringLiteral(" "), base);
+    cursor.insertText(QStringLiteral("italic"), with(base, [](auto &f) { f.setFontItalic(true); }));
+    cursor.insertText(QStringLiteral(" "), base);
+    cursor.insertText(QStringLiteral("underlined"),
+                      with(base, [](auto &f) { f.setFontUnderline(true); }));
+    cursor.insertText(QStringLiteral(" "), base);
+    cursor.insertText(QStringLiteral("struck"),
+                      with(base, [](auto &f) { f.setFontStrikeOut(true); }));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("all at once"), with(base, [](auto &f) {
+                          f.setFontWeight(QFont::Bold);
+                          f.setFontItalic(true);
+                          f.setFontUnderline(true);
+                          f.setFontStrikeOut(true);
+                      }));
+    cursor.insertText(QStringLiteral(" and back"), base);
+}
+
+void fontsAndSizes(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("serif twelve "), base);
+    cursor.insertText(QStringLiteral("sans ten "), font(QStringLiteral("Liberation Sans"), 10));
+    cursor.insertText(QStringLiteral("mono fourteen and a half "),
+                      font(QStringLiteral("Liberation Mono"), 14.5));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("large"), font(QStringLiteral("DejaVu Sans"), 28));
+    cursor.insertText(QStringLiteral(" small"), font(QStringLiteral("DejaVu Sans"), 8));
+}
+
+void colours(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("automatic "), base);
+    cursor.insertText(QStringLiteral("red "),
+                      with(base, [](auto &f) { f.setForeground(QColor(255, 0, 0)); }));
+    cursor.insertText(QStringLiteral("odd "),
+                      with(base, [](auto &f) { f.setForeground(QColor(0x1a, 0x2b, 0x3c)); }));
+    cursor.insertText(QStringLiteral("blue bold"), with(base, [](auto &f) {
+                          f.setForeground(QColor(0, 0, 255));
+                          f.setFontWeight(QFont::Bold);
+                      }));
+    cursor.insertText(QStringLiteral(" red again"),
+                      with(base, [](auto &f) { f.setForeground(QColor(255, 0, 0)); }));
+}
+
+void alignment(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
+                                        Qt::AlignJustify};
+    bool first = true;
+    for (const Qt::Alignment alignment : alignments) {
+        QTextBlockFormat format;
+        format.setAlignment(alignment);
+        if (first)
+            cursor.setBlockFormat(format);
+        else
+            cursor.insertBlock(format, base);
+        first = false;
+        cursor.insertText(
+            QStringLiteral("A paragraph aligned one way, long enough to wrap when justified "
+                           "across the width of the page."),
+            base);
+    }
+    QTextBlockFormat indented;
+    indented.setLeftMargin(48);
+    indented.setTextIndent(-24);
+    cursor.insertBlock(indented, base);
+    cursor.insertText(QStringLiteral("indented with a hanging first line"), base);
+}
+
+void unicode(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("café € – “quotes” naïve ß"), base);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Ωμέγα Привет שלום"), base);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("中文 日本語 한국어"), base);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("emoji 😀 🎉 and symbols \\ { }"), base);
+}
+
+void tabsAndLineSeparators(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("name\tvalue\tnote"), base);
+    cursor.insertText(QString(QChar::LineSeparator), base);
+    cursor.insertText(QStringLiteral("second line\tof the same paragraph"), base);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("\tleading tab"), base);
+}
+
+void emptyParagraphs(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("first"), base);
+    cursor.insertBlock();
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("after two breaks"), base);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("last, then an empty paragraph"), base);
+    cursor.insertBlock();
+}
+
+void picture(QTextDocument &document)
+{
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    for (int x = 0; x < 12; ++x)
+        image.setPixel(x, x * 8 / 12, qRgb(250, 250, 0));
+    const QString name = QStringLiteral("tarvex-image:1");
+    document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("before the picture "), base);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(48);
+    format.setHeight(32);
+    cursor.insertImage(format);
+    cursor.insertText(QStringLiteral(" after it"), base);
+}
+
+void longParagraph(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    const QTextCharFormat bold = with(base, [](auto &f) { f.setFontWeight(QFont::Bold); });
+    for (int i = 0; i < 300; ++i)
+        cursor.insertText(QStringLiteral("word%1 ").arg(i), i % 3 ? base : bold);
+    cursor.insertText(QString(600, u'x'), base);
+}
+
+void emptyDocument(QTextDocument &) {}
+
+} // namespace
+
+std::vector<WriterDocument> writerDocuments()
+{
+    return {
+        {QStringLiteral("styles"), styles},
+        {QStringLiteral("fonts-and-sizes"), fontsAndSizes},
+        {QStringLiteral("colours"), colours},
+        {QStringLiteral("alignment"), alignment},
+        {QStringLiteral("unicode"), unicode},
+        {QStringLiteral("tabs-and-line-separators"), tabsAndLineSeparators},
+        {QStringLiteral("empty-paragraphs"), emptyParagraphs},
+        {QStringLiteral("picture"), picture},
+        {QStringLiteral("long-paragraph"), longParagraph},
+        {QStringLiteral("empty-document"), emptyDocument},
+    };
+}

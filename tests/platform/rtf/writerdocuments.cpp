@@ -148,6 +148,7 @@ void picture(QTextDocument &document)
     QTextCursor cursor(&document);
     cursor.insertText(QStringLiteral("before the picture "), base);
     QTextImageFormat format;
+    format.merge(base);
     format.setName(name);
     format.setWidth(48);
     format.setHeight(32);

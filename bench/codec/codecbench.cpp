@@ -4,35 +4,18 @@
 // its own and one measurement's heap does not slow the next.
 //
 //   tarvex-bench-codec [--reps N] [--mb SIZE]
-#include "processmemory.h"
+#include "measurements.h"
 #include "sampledocument.h"
 
-#include "platform/documentfile.h"
-#include "platform/filesystem.h"
-#include "platform/richtextbox.h"
-#include "platform/rtf/rtfreader.h"
-#include "platform/rtf/rtfwriter.h"
-#include "platform/runtimefailure.h"
-
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <functional>
-#include <memory>
 #include <optional>
 
 namespace tarvex::bench {
@@ -40,160 +23,6 @@ namespace tarvex::bench {
 namespace {
 
 constexpr qsizetype kMiB = 1024 * 1024;
-
-// What one child reports: the time of the work, how far the memory peak rose above what
-// the process held just before it, and one count to check the work was really done.
-struct Measurement
-{
-    double ms = 0;
-    double peakGrowthKb = 0;
-    double check = 0;
-};
-
-QByteArray readWhole(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
-
-// The RTF load floor: the sample's runs, with their formats made in advance, appended
-// through one cursor inside one edit block, without undo history.
-void buildThroughCursor(QTextDocument &document, const QList<SampleRun> &runs,
-                        const QList<QTextCharFormat> &formats)
-{
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        cursor.insertText(runs[i].text, formats[i]);
-        if (runs[i].endsParagraph)
-            cursor.insertBlock();
-    }
-    cursor.endEditBlock();
-}
-
-QList<QTextCharFormat> formatsOf(const QList<SampleRun> &runs)
-{
-    QList<QTextCharFormat> formats;
-    formats.reserve(runs.size());
-    for (const SampleRun &run : runs)
-        formats.append(sampleFormat(run));
-    return formats;
-}
-
-// Runs work once, timing it and watching the memory it takes.
-Measurement measure(const std::function<double()> &work)
-{
-    resetPeak();
-    const long before = residentKb();
-    QElapsedTimer timer;
-    timer.start();
-    const double check = work();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    return {ms, double(peakResidentKb() - before), check};
-}
-
-// One measurement in this (child) process; args: mode, folder, RTF size, extra.
-Measurement runChild(const QString &mode, const QString &folder, qsizetype rtfBytes,
-                     qsizetype extra)
-{
-    const QString rtfPath = folder + QStringLiteral("/sample.rtf");
-    const QString plainPath = folder + QStringLiteral("/sample.txt");
-
-    if (mode == u"rtf-ours") {
-        const QByteArray bytes = readWhole(rtfPath);
-        QTextDocument document;
-        return measure([&] {
-            QString error;
-            if (!rtf::readRtf(bytes, document, &error))
-                qFatal("readRtf failed: %s", qPrintable(error));
-            return double(document.characterCount());
-        });
-    }
-    if (mode == u"rtf-floor" || mode == u"rtf-html") {
-        QList<SampleRun> runs = makeSampleRuns(rtfBytes);
-        QTextDocument document;
-        if (mode == u"rtf-html") {
-            const QString html = sampleHtml(runs);
-            runs.clear();
-            return measure([&] {
-                document.setHtml(html);
-                return double(document.characterCount());
-            });
-        }
-        const QList<QTextCharFormat> formats = formatsOf(runs);
-        return measure([&] {
-            buildThroughCursor(document, runs, formats);
-            return double(document.characterCount());
-        });
-    }
-    if (mode == u"plain-ours") {
-        std::unique_ptr<QTextDocument> document;
-        return measure([&] {
-            document = readDocumentFile(FileSystem::disk(), plainPath);
-            return double(document->characterCount());
-        });
-    }
-    if (mode == u"plain-floor") {
-        const QString text = QString::fromUtf8(readWhole(plainPath));
-        QTextDocument document;
-        return measure([&] {
-            document.setPlainText(text);
-            return double(document.characterCount());
-        });
-    }
-    if (mode == u"save-ours" || mode == u"save-floor") {
-        QTextDocument document;
-        {
-            const QList<SampleRun> runs = makeSampleRuns(rtfBytes);
-            buildThroughCursor(document, runs, formatsOf(runs));
-        }
-        if (mode == u"save-ours") {
-            QByteArray out;
-            return measure([&] {
-                out = rtf::writeRtf(document);
-                return double(out.size());
-            });
-        }
-        // The save floor: one walk over every fragment, reading its text and format, and
-        // writing as many bytes as the writer produced.
-        const QByteArray out(extra, 'x');
-        const QByteArray outPath = QFile::encodeName(folder + QStringLiteral("/floor.out"));
-        return measure([&] {
-            qsizetype seen = 0;
-            for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-                for (auto it = block.begin(); !it.atEnd(); ++it) {
-                    const QTextFragment fragment = it.fragment();
-                    seen += fragment.text().size() + fragment.charFormat().fontWeight();
-                }
-            std::FILE *file = std::fopen(outPath.constData(), "wb");
-            std::fwrite(out.constData(), 1, size_t(out.size()), file);
-            std::fclose(file);
-            return double(seen > 0 ? out.size() : 0);
-        });
-    }
-    if (mode == u"open-ours") {
-        RichTextBox box;
-        box.resize(609, 321);
-        box.show();
-        while (!box.windowHandle() || !box.windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::processEvents();
-        return measure([&] {
-            box.LoadFile(rtfPath);
-            // Responsive again once the events the load queued have been handled.
-            QEventLoop loop;
-            QTimer::singleShot(0, &loop, &QEventLoop::quit);
-            loop.exec();
-            return double(box.document().characterCount());
-        });
-    }
-    qFatal("unknown measurement %s", qPrintable(mode));
-}
-
-// ---- the parent: writes the samples, runs the children, prints the ratios ----
 
 class Bench
 {
@@ -358,8 +187,8 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         try {
             const Measurement m =
-                runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                         QByteArray(argv[4]).toLongLong(), QByteArray(argv[5]).toLongLong());
+                measureHere(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                            QByteArray(argv[4]).toLongLong(), QByteArray(argv[5]).toLongLong());
             std::printf("RESULT %.3f %.0f %.0f\n", m.ms, m.peakGrowthKb, m.check);
             return 0;
         } catch (const std::exception &failure) {

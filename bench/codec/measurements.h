@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvex::bench {
+
+// What one child reports: the time of the work, how far the memory peak rose above what
+// the process held just before it, and one count to check the work was really done.
+struct Measurement
+{
+    double ms = 0;
+    double peakGrowthKb = 0;
+    double check = 0;
+};
+
+// Runs one measurement in this process on the samples in folder. Modes: rtf-ours,
+// rtf-floor, rtf-html, plain-ours, plain-floor, save-ours, save-floor (extra: the size to
+// write), open-ours.
+Measurement measureHere(const QString &mode, const QString &folder, qsizetype rtfBytes,
+                        qsizetype extra);
+
+} // namespace tarvex::bench

@@ -3,7 +3,7 @@
 # failure.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-test_packages=(xvfb xauth libreoffice-writer-nogui)
+test_packages=(xvfb xauth libreoffice-writer-nogui strace)
 install_missing "${build_packages[@]}" "${test_packages[@]}"
 configure_and_build -DBUILD_TESTING=ON
 

@@ -7,6 +7,10 @@ namespace tarvex::rtf {
 int codePageForCharset(int charset)
 {
     switch (charset) {
+    case 0:
+        return 1252;
+    case 2:
+        return symbolCodePage;
     case 77:
         return 10000;
     case 78:
@@ -74,7 +78,14 @@ QByteArray converterName(int codePage)
 {
     switch (codePage) {
     case 932:
+    case 10001:
         return "windows-31j";
+    case 10002:
+        return "windows-950";
+    case 10003:
+        return "windows-949";
+    case 10008:
+        return "GBK";
     case 936:
         return "GBK";
     case 437:
@@ -133,7 +144,11 @@ CodePages::Page &CodePages::page(int codePage)
     if (!QStringDecoder(p->name.constData()).isValid())
         p->name = "windows-1252";
     p->multiByte = isMultiByte(codePage);
-    if (!p->multiByte) {
+    if (codePage == symbolCodePage) {
+        // Symbol fonts place their glyphs in the private use area, at U+F000 + byte.
+        for (int b = 0; b < 256; ++b)
+            p->table[b] = char16_t(b < 0x20 ? b : 0xF000 + b);
+    } else if (!p->multiByte) {
         QStringDecoder decoder(p->name.constData());
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
@@ -154,13 +169,14 @@ void CodePages::decodeAppend(int codePage, QByteArrayView bytes, QString *out)
             break;
         }
     }
-    if (ascii) {
+    if (ascii && codePage != symbolCodePage) {
         out->append(QLatin1StringView(bytes));
         return;
     }
     Page &p = page(codePage);
     if (p.multiByte) {
-        QStringDecoder decoder(p.name.constData());
+        // Stateless: a lead byte without its trail byte reads as U+FFFD.
+        QStringDecoder decoder(p.name.constData(), QStringConverter::Flag::Stateless);
         out->append(decoder.decode(bytes));
         return;
     }

@@ -9,8 +9,11 @@
 
 namespace tarvex::rtf {
 
+// Windows' number for the code page of symbol fonts (\fcharset2).
+inline constexpr int symbolCodePage = 42;
+
 // The Windows code page a font's \fcharset stands for, or 0 when the charset says nothing
-// of its own (ANSI, default, symbol): the document's \ansicpg applies then.
+// of its own (DEFAULT_CHARSET and unknown ones): the document's \ansicpg applies then.
 int codePageForCharset(int charset);
 
 // Decodes 8-bit RTF text by Windows code page number. Single-byte pages go through a

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QUrl>
 
 namespace tarvex::rtf {
@@ -50,10 +51,23 @@ void DocumentBuilder::flush()
     m_paragraphHasContent = true;
 }
 
-void DocumentBuilder::endParagraph(const QTextBlockFormat &format)
+void DocumentBuilder::formatParagraph(const QTextBlockFormat &format, const ListItem *item)
+{
+    m_cursor.setBlockFormat(format);
+    if (!item)
+        return;
+    auto list = m_lists.find(item->instance);
+    if (list != m_lists.end())
+        list->second->add(m_cursor.block());
+    else
+        m_lists.emplace(item->instance, m_cursor.createList(item->format));
+    m_cursor.mergeBlockFormat(format); // createList moves the indent
+}
+
+void DocumentBuilder::endParagraph(const QTextBlockFormat &format, const ListItem *item)
 {
     flush();
-    m_cursor.setBlockFormat(format);
+    formatParagraph(format, item);
     m_cursor.insertBlock(format, m_format);
     m_paragraphHasContent = false;
 }
@@ -72,10 +86,10 @@ void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)
     m_paragraphHasContent = true;
 }
 
-void DocumentBuilder::finish(const QTextBlockFormat &lastParagraph)
+void DocumentBuilder::finish(const QTextBlockFormat &lastParagraph, const ListItem *item)
 {
     flush();
-    m_cursor.setBlockFormat(lastParagraph);
+    formatParagraph(lastParagraph, item);
     m_cursor.setBlockCharFormat(m_format);
     m_cursor.endEditBlock();
     m_document.setUndoRedoEnabled(m_undoWasEnabled);

@@ -4,6 +4,9 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextListFormat>
+
+#include <map>
 
 class QImage;
 class QTextDocument;
@@ -24,17 +27,25 @@ public:
     void setCharFormat(const QTextCharFormat &format);
     void appendText(QStringView text);
     void appendChar(QChar c);
+    // Makes a paragraph an item of the list called instance, created with format when new.
+    struct ListItem
+    {
+        int instance = 0;
+        QTextListFormat format;
+    };
+
     // Ends the current paragraph with the given format; the next one starts empty.
-    void endParagraph(const QTextBlockFormat &format);
+    void endParagraph(const QTextBlockFormat &format, const ListItem *item = nullptr);
     // Adds the picture as a document resource and shows it at displaySize (pixels).
     void appendImage(const QImage &image, QSizeF displaySize);
     // True when the current paragraph holds anything yet.
     bool paragraphHasContent() const { return m_paragraphHasContent || !m_pending.isEmpty(); }
     // Gives the last paragraph its format and closes the edit block.
-    void finish(const QTextBlockFormat &lastParagraph);
+    void finish(const QTextBlockFormat &lastParagraph, const ListItem *item = nullptr);
 
 private:
     void flush();
+    void formatParagraph(const QTextBlockFormat &format, const ListItem *item);
 
     QTextDocument &m_document;
     QTextCursor m_cursor;
@@ -44,6 +55,7 @@ private:
     int m_images = 0;
     QString m_pending;
     QTextCharFormat m_format;
+    std::map<int, QTextList *> m_lists;
 };
 
 } // namespace tarvex::rtf

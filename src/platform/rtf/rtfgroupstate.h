@@ -11,9 +11,14 @@ enum class Destination
     Skipped, // nowhere: meta data, headers, footnotes, unknown \* groups...
     FontTable,
     ColorTable,
-    Picture,   // hex or \bin data of a \pict
-    Object,    // an embedded object: only its \result shows
-    ListLevel, // \leveltext and \levelnumbers of a list definition
+    Picture, // hex or \bin data of a \pict
+    Object,  // an embedded object: only its \result shows
+    ListTable,
+    LevelText, // the label pattern of one list level
+    ListOverrideTable,
+    OldList, // \pn: the numbering of the paragraph, old style
+    OldListBefore,
+    OldListAfter,
 };
 
 struct CharState
@@ -42,6 +47,7 @@ struct ParaState
     int afterTwips = 0;
     int list = 0;      // \ls, 0 none
     int listLevel = 0; // \ilvl
+    int oldList = 0;   // a \pn list, numbered below 0 by ListNumbering
 
     bool operator==(const ParaState &) const = default;
 };

@@ -87,7 +87,10 @@ void Interpreter::run()
     resolveSurrogate();
     flushBytes();
     syncFormat();
-    m_builder.finish(blockFormat(m_lastPara));
+    QTextBlockFormat format = paragraphFormat(m_lastPara);
+    const auto item =
+        m_builder.paragraphHasContent() ? listItem(m_lastPara, &format) : std::nullopt;
+    m_builder.finish(format, item ? &*item : nullptr);
 }
 
 void Interpreter::startGroup()
@@ -125,6 +128,10 @@ void Interpreter::endGroup()
             commitFont();
         else if (ending.destination == Destination::Picture)
             finishPicture();
+        else if (ending.destination == Destination::ListTable)
+            m_numbering.finishList();
+        else if (ending.destination == Destination::OldList)
+            finishOldList();
     }
     m_stack.pop_back();
     if (!m_stack.empty() && m_stack.back().destination == Destination::Body)
@@ -163,6 +170,11 @@ void Interpreter::text(QByteArrayView bytes)
                 commitColor();
         }
         break;
+    case Destination::LevelText:
+    case Destination::OldListBefore:
+    case Destination::OldListAfter:
+        listTextBytes(bytes);
+        break;
     case Destination::Picture:
         for (char c : bytes) {
             const int v = hexValue(c);
@@ -193,6 +205,11 @@ void Interpreter::hexByte(unsigned char byte)
         break;
     case Destination::FontTable:
         fontNameBytes(QByteArrayView(&c, 1));
+        break;
+    case Destination::LevelText:
+    case Destination::OldListBefore:
+    case Destination::OldListAfter:
+        listTextBytes(QByteArrayView(&c, 1));
         break;
     default:
         break;
@@ -291,12 +308,26 @@ void Interpreter::controlWord(const Token &token)
         return;
     case Keyword::SkipDestination:
     case Keyword::FieldInstruction:
-    case Keyword::ListText:
+    case Keyword::ListText: // the labels as text: the list definitions give them
     case Keyword::OldListText:
-    case Keyword::OldList:
-    case Keyword::ListTable:
-    case Keyword::ListOverrideTable:
         s.destination = Destination::Skipped;
+        return;
+    case Keyword::ListTable:
+        s.destination = Destination::ListTable;
+        return;
+    case Keyword::ListOverrideTable:
+        s.destination = Destination::ListOverrideTable;
+        return;
+    case Keyword::OldList:
+        if (s.destination != Destination::Body) {
+            s.destination = Destination::Skipped;
+            return;
+        }
+        s.destination = Destination::OldList;
+        s.opensItem = true;
+        m_oldLevel = ListLevelDefinition();
+        m_oldBefore.clear();
+        m_oldAfter.clear();
         return;
     case Keyword::FontTable:
         s.destination = Destination::FontTable;
@@ -341,9 +372,135 @@ void Interpreter::controlWord(const Token &token)
     case Destination::Picture:
         pictureWord(keyword, token);
         break;
+    case Destination::ListTable:
+    case Destination::LevelText:
+    case Destination::ListOverrideTable:
+    case Destination::OldList:
+    case Destination::OldListBefore:
+    case Destination::OldListAfter:
+        listWord(keyword, token);
+        break;
     default:
         break;
     }
+}
+
+void Interpreter::listWord(Keyword keyword, const Token &token)
+{
+    GroupState &s = state();
+    const int n = token.parameter;
+    switch (s.destination) {
+    case Destination::ListTable:
+        if (keyword == Keyword::List) {
+            m_numbering.startList();
+            s.opensItem = true;
+        } else if (keyword == Keyword::ListId) {
+            m_numbering.setListId(n);
+        } else if (keyword == Keyword::ListLevel) {
+            m_level = m_numbering.addLevel();
+        } else if (m_level && keyword == Keyword::LevelNumberFormat) {
+            m_level->numberFormat = n;
+        } else if (m_level && keyword == Keyword::LevelStartAt) {
+            m_level->startAt = std::clamp(n, 0, 32767);
+        } else if (m_level && keyword == Keyword::LevelText) {
+            s.destination = Destination::LevelText;
+            m_level->text.clear();
+            m_levelTextDone = false;
+        } else if (keyword == Keyword::LevelNumbers) {
+            s.destination = Destination::Skipped;
+        }
+        break;
+    case Destination::LevelText:
+        if (keyword == Keyword::Unicode && m_level && !m_levelTextDone) {
+            m_level->text += QChar(char16_t(n < 0 ? n + 65536 : std::min(n, 0xFFFF)));
+            m_skip = s.unicodeSkip;
+        }
+        break;
+    case Destination::ListOverrideTable:
+        if (keyword == Keyword::ListId)
+            m_overrideListId = n;
+        else if (keyword == Keyword::ListOverrideIndex)
+            m_numbering.addOverride(n, m_overrideListId);
+        break;
+    case Destination::OldList:
+        if (keyword == Keyword::OldListLevelBullet)
+            m_oldLevel.numberFormat = 23;
+        else if (keyword == Keyword::OldListDecimal || keyword == Keyword::OldListLevelBody)
+            m_oldLevel.numberFormat = m_oldLevel.numberFormat == 23 ? 23 : 0;
+        else if (keyword == Keyword::OldListStart)
+            m_oldLevel.startAt = std::clamp(n, 0, 32767);
+        else if (keyword == Keyword::OldListTextBefore)
+            s.destination = Destination::OldListBefore;
+        else if (keyword == Keyword::OldListTextAfter)
+            s.destination = Destination::OldListAfter;
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::listTextBytes(QByteArrayView bytes)
+{
+    switch (state().destination) {
+    case Destination::LevelText:
+        if (!m_level)
+            return;
+        for (char c : bytes) {
+            if (m_levelTextDone || m_level->text.size() > 64)
+                return;
+            if (c == ';' && !m_level->text.isEmpty()) {
+                m_levelTextDone = true;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                m_level->text += QChar(char16_t(static_cast<unsigned char>(c)));
+            } else {
+                m_codePages.decodeAppend(m_ansiCodePage, QByteArrayView(&c, 1), &m_level->text);
+            }
+        }
+        break;
+    case Destination::OldListBefore:
+        if (m_oldBefore.size() < 64)
+            m_codePages.decodeAppend(m_ansiCodePage, bytes, &m_oldBefore);
+        break;
+    case Destination::OldListAfter:
+        if (m_oldAfter.size() < 64)
+            m_codePages.decodeAppend(m_ansiCodePage, bytes, &m_oldAfter);
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::finishOldList()
+{
+    // Old numbering has a text before and after the number; a bullet is the text before.
+    QString pattern = m_oldBefore;
+    if (m_oldLevel.numberFormat != 23)
+        pattern += QChar(char16_t(0)) + m_oldAfter;
+    m_oldLevel.text = QChar(char16_t(pattern.size())) + pattern;
+    const int id = m_numbering.addOldList(m_oldLevel);
+    if (m_stack.size() >= 2)
+        m_stack[m_stack.size() - 2].para.oldList = id;
+}
+
+std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &para,
+                                                               QTextBlockFormat *format)
+{
+    // \ls wins over \pn, even when it names no list.
+    std::optional<ListNumbering::Item> item;
+    if (para.list != 0)
+        item = m_numbering.nextItem(para.list, para.listLevel);
+    else if (para.oldList < 0)
+        item = m_numbering.nextItem(para.oldList, 0);
+    if (!item)
+        return std::nullopt;
+    const int level = para.list != 0 ? para.listLevel : 0;
+    format->setProperty(ListLabelProperty, item->label);
+    format->setProperty(ListLevelProperty, level);
+    DocumentBuilder::ListItem request;
+    request.instance = item->instance;
+    request.format.setStyle(item->style);
+    request.format.setIndent(level + 1);
+    return request;
 }
 
 void Interpreter::bodyWord(Keyword keyword, const Token &token)
@@ -436,8 +593,13 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
     case Keyword::ListLevelIndex:
         p.listLevel = std::clamp(n, 0, 8);
         break;
-    case Keyword::Paragraph:
     case Keyword::Page:
+        // A page break sits inside a paragraph; the text after it starts a new one.
+        if (m_highSurrogate || !m_bytes.isEmpty() || m_builder.paragraphHasContent())
+            endParagraph();
+        m_pageBreakBefore = true;
+        break;
+    case Keyword::Paragraph:
     case Keyword::Section:
     case Keyword::Cell:
     case Keyword::NestedCell:
@@ -713,7 +875,17 @@ void Interpreter::endParagraph()
     flushBytes();
     resolveSurrogate();
     syncFormat();
-    m_builder.endParagraph(blockFormat(state().para));
+    QTextBlockFormat format = paragraphFormat(state().para);
+    const auto item = listItem(state().para, &format);
+    m_builder.endParagraph(format, item ? &*item : nullptr);
+}
+
+QTextBlockFormat Interpreter::paragraphFormat(const ParaState &para)
+{
+    QTextBlockFormat format = blockFormat(para);
+    if (std::exchange(m_pageBreakBefore, false))
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    return format;
 }
 
 void Interpreter::syncFormat()

@@ -4,6 +4,7 @@
 #include "rtfdocumentbuilder.h"
 #include "rtfgroupstate.h"
 #include "rtfkeywords.h"
+#include "rtflists.h"
 #include "rtftokenizer.h"
 
 #include <QByteArray>
@@ -47,6 +48,11 @@ private:
     void fontTableWord(Keyword keyword, const Token &token);
     void colorTableWord(Keyword keyword, const Token &token);
     void pictureWord(Keyword keyword, const Token &token);
+    void listWord(Keyword keyword, const Token &token);
+    void listTextBytes(QByteArrayView bytes);
+    void finishOldList();
+    std::optional<DocumentBuilder::ListItem> listItem(const ParaState &para,
+                                                      QTextBlockFormat *format);
     bool consumeSkippedUnit();
 
     // Body output
@@ -60,6 +66,7 @@ private:
     int codePage() const;
     QTextCharFormat charFormat(const CharState &chars) const;
     static QTextBlockFormat blockFormat(const ParaState &para);
+    QTextBlockFormat paragraphFormat(const ParaState &para);
 
     // Tables
     void fontNameBytes(QByteArrayView bytes);
@@ -86,6 +93,7 @@ private:
     std::optional<CharState> m_formatChars;
     ParaState m_lastPara;
     int m_footnotes = 0;
+    bool m_pageBreakBefore = false;
 
     int m_fontIndex = -1;
     int m_fontCharsetPage = 0;
@@ -93,6 +101,14 @@ private:
     QByteArray m_fontName;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
+
+    ListNumbering m_numbering;
+    ListLevelDefinition *m_level = nullptr;
+    bool m_levelTextDone = false;
+    int m_overrideListId = 0;
+    ListLevelDefinition m_oldLevel;
+    QString m_oldBefore;
+    QString m_oldAfter;
 
     QByteArray m_picture;
     int m_pictureNibble = -1;

@@ -13,6 +13,11 @@ Table makeTable()
 {
     using K = Keyword;
     Table t{
+        // Table properties of nested rows; some writers put the rows' text inside.
+        {"nesttableprops", K::Known},
+        // Text for old readers and the same in Unicode; both show, as in LibreOffice.
+        {"upr", K::Known},
+        {"ud", K::Known},
         {"ansi", K::Ansi},
         {"mac", K::Mac},
         {"pc", K::Pc},
@@ -222,8 +227,6 @@ Table makeTable()
                              "htmltag",
                              "formfield",
                              "datafield",
-                             "ud",
-                             "upr",
                              "fchars",
                              "lchars",
                              "pgptbl",

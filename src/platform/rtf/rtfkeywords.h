@@ -9,6 +9,7 @@ namespace tarvex::rtf {
 enum class Keyword
 {
     Unknown,
+    Known, // understood, and nothing to do: keeps a \* group showing
     // document
     Ansi,
     Mac,

@@ -19,7 +19,10 @@ struct Token
         Text,          // data, a run of literal bytes
     };
     Token() = default;
-    Token(Type t) : type(t) {}
+    Token(Type t)
+        : type(t)
+    {
+    }
 
     Type type = Type::End;
     QByteArrayView data;

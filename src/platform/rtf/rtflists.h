@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QTextFormat>
+#include <QTextListFormat>
+
+#include <array>
+#include <map>
+#include <optional>
+
+namespace tarvex::rtf {
+
+// Block properties the reader sets on list paragraphs: the label the file's list
+// definition gives the item ("1.", "a)", "•"), and the item's level from 0.
+enum ListBlockProperty
+{
+    ListLabelProperty = QTextFormat::UserProperty + 0x4C31,
+    ListLevelProperty = QTextFormat::UserProperty + 0x4C32,
+};
+
+struct ListLevelDefinition
+{
+    int numberFormat = 0; // \levelnfc: 0 decimal, 1-4 roman and letters, 23 bullet, 255 none
+    int startAt = 1;
+    QString text; // \leveltext: a length, then characters; 0-8 stand for level numbers
+};
+
+// The lists of \listtable and \listoverridetable, and the old paragraph numbering of \pn,
+// with the counters that number their items in reading order.
+class ListNumbering
+{
+public:
+    static constexpr int levelCount = 9;
+    static constexpr int maxLists = 4096;
+
+    struct Item
+    {
+        QString label;
+        QTextListFormat::Style style = QTextListFormat::ListStyleUndefined;
+        int instance = 0; // the same for every item of one list at one level
+    };
+
+    // Definitions, as the tables are read.
+    void startList();
+    void setListId(int id);
+    ListLevelDefinition *addLevel();
+    void finishList();
+    void addOverride(int ls, int listId);
+    // An old-style \pn list; returns the number a paragraph refers to it by.
+    int addOldList(const ListLevelDefinition &level);
+
+    // The next item of list ls (\ls) or of an old list, or nothing when ls names no list.
+    std::optional<Item> nextItem(int ls, int level);
+
+private:
+    struct List
+    {
+        std::array<ListLevelDefinition, ListNumbering::levelCount> levels;
+        int used = 0;
+    };
+    struct Counters
+    {
+        std::array<int, levelCount> value{};
+        std::array<bool, levelCount> used{};
+    };
+
+    QString number(const ListLevelDefinition &level, int value) const;
+
+    std::map<int, List> m_lists;    // by \listid, old lists by negative numbers
+    std::map<int, int> m_overrides; // \ls to \listid
+    std::map<int, Counters> m_counters;
+    List m_building;
+    int m_buildingId = 0;
+    bool m_haveBuilding = false;
+    int m_oldLists = 0;
+};
+
+} // namespace tarvex::rtf

@@ -1,0 +1,110 @@
+// Reads the shared corpus of RTF files written by other programs and compares the text
+// with what LibreOffice shows for each of them.
+
+#include "platform/rtf/rtfreader.h"
+#include "rtfdocumenttext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace tarvex::rtf;
+
+class tst_RtfReaderCorpus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void peersMatchLibreOffice();
+};
+
+namespace {
+
+// Where two texts first differ, for the log.
+QString firstDifference(const QString &actual, const QString &expected)
+{
+    const QStringList a = actual.split(QLatin1Char('\n'));
+    const QStringList e = expected.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < std::max(a.size(), e.size()); ++i) {
+        const QString al = a.value(i, QStringLiteral("<end>"));
+        const QString el = e.value(i, QStringLiteral("<end>"));
+        if (al != el)
+            return QStringLiteral("line %1: got \"%2\", LibreOffice \"%3\"")
+                .arg(i + 1)
+                .arg(al.left(80), el.left(80));
+    }
+    return QString();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Text is compared after test::normalisedText on both sides: line ends unified, blanks at
+// line ends and blank lines at the end dropped. Those are the places where text exports
+// differ without the reader being wrong.
+void tst_RtfReaderCorpus::peersMatchLibreOffice()
+{
+    const QString shared = qEnvironmentVariable("TARVEX_SHARED_DIR");
+    const QDir peers(shared + QStringLiteral("/corpus/rtf/peers"));
+    if (shared.isEmpty() || !peers.exists(QStringLiteral("MANIFEST.json")))
+        QSKIP("no shared corpus");
+    const QJsonArray files =
+        QJsonDocument::fromJson(readAll(peers.filePath(QStringLiteral("MANIFEST.json"))))
+            .object()
+            .value(QLatin1String("files"))
+            .toArray();
+    QVERIFY(!files.isEmpty());
+
+    int exact = 0;
+    int exactMatched = 0;
+    QStringList mismatches;
+    for (const QJsonValue &entry : files) {
+        const QJsonObject item = entry.toObject();
+        const QString name = item.value(QLatin1String("file")).toString();
+        const QString policy = item.value(QLatin1String("policy")).toString();
+        const QByteArray bytes = readAll(peers.filePath(name));
+
+        QTextDocument document;
+        const bool read = readRtf(bytes, document);
+        if (policy == QLatin1String("no-crash"))
+            continue;
+
+        const QString expected = test::normalisedText(QString::fromUtf8(
+            readAll(peers.filePath(item.value(QLatin1String("expected")).toString()))));
+        const QString actual = test::normalisedText(test::documentText(document));
+        const bool matched = read && actual == expected;
+        // For a closer look at the differences: TARVEX_RTF_DUMP=dir writes what was read.
+        if (const QString dump = qEnvironmentVariable("TARVEX_RTF_DUMP"); !dump.isEmpty()) {
+            QFile out(dump + QLatin1Char('/') + name + QStringLiteral(".txt"));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(actual.toUtf8());
+        }
+        if (policy == QLatin1String("exact-or-error")) {
+            if (read && !matched)
+                mismatches << name + QStringLiteral(": ") + firstDifference(actual, expected);
+            continue;
+        }
+        ++exact;
+        if (matched)
+            ++exactMatched;
+        else
+            mismatches << name + QStringLiteral(": ") + firstDifference(actual, expected);
+    }
+    for (const QString &name : std::as_const(mismatches))
+        qInfo("differs from LibreOffice: %s", qPrintable(name));
+    const double ratio = exact ? double(exactMatched) / exact : 1.0;
+    qInfo("exact files matching: %d of %d (%.3f)", exactMatched, exact, ratio);
+    QVERIFY2(ratio >= 0.95, qPrintable(QStringLiteral("match ratio %1").arg(ratio)));
+}
+
+QTEST_GUILESS_MAIN(tst_RtfReaderCorpus)
+#include "tst_rtfreadercorpus.moc"

@@ -2,7 +2,6 @@
 
 #include "platform/commondialog.h"
 #include "platform/filedialogfilter.h"
-#include "platform/messagebox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,11 +11,11 @@
 namespace tarvex {
 
 QtFileDialog::QtFileDialog(Purpose purpose, QWidget *parent)
+    // Start in the current folder, where the program's relative names (the untitled name)
+    // point, not in whatever folder another file dialog of the process visited last.
     : QFileDialog(parent, QString(), QDir::currentPath())
     , m_purpose(purpose)
 {
-    // The folder given above: a bare name starts in the current folder, as the program's
-    // relative names (the untitled name) mean, not in a folder another dialog visited.
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(purpose == Purpose::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     setWindowTitle(purpose == Purpose::Open ? tr("Open") : tr("Save As"));

@@ -215,6 +215,47 @@ private slots:
         QVERIFY(!QFile::exists(path(QStringLiteral("missing.txt"))));
     }
 
+    void createPromptOpensAFolderInsteadOfAsking()
+    {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("letters")));
+        QtDialogPresenter presenter;
+        bool asked = false;
+        QString folderAfter;
+        ModalPoller::whenShown<QFileDialog>([&](QFileDialog *dialog) {
+            ModalPoller::whenShown<QMessageBox>([&](QMessageBox *box) {
+                asked = true;
+                box->reject();
+            });
+            acceptWith(dialog, QStringLiteral("letters"));
+            folderAfter = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        QVERIFY(!presenter.showOpen({QStringLiteral("*.txt"), FileTypes, 8192}));
+        QVERIFY(!asked);
+        QCOMPARE(folderAfter, path(QStringLiteral("letters")));
+    }
+
+    void aBareNameStartsWhereTheDialogWasLeft()
+    {
+        // The dialog is kept for the run, so the next Open starts in the folder of the
+        // last one, as the user left it.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("drafts")));
+        QtDialogPresenter presenter;
+        ModalPoller::whenShown<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->setDirectory(path(QStringLiteral("drafts")));
+            dialog->reject();
+        });
+        presenter.showOpen({QStringLiteral("*.txt"), FileTypes, 8192});
+        SeenDialog seen;
+        ModalPoller::whenShown<QFileDialog>([&](QFileDialog *dialog) {
+            record(dialog, seen);
+            dialog->reject();
+        });
+        presenter.showOpen({QStringLiteral("*.txt"), FileTypes, 8192});
+        QCOMPARE(seen.directory, path(QStringLiteral("drafts")));
+        QCOMPARE(seen.name, QStringLiteral("*.txt"));
+    }
+
     void openWithoutTheCreatePromptTakesExistingFilesOnly()
     {
         QtDialogPresenter presenter;

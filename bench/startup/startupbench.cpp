@@ -2,9 +2,11 @@
 // window, and how much memory it holds once idle, against a bare Qt editor window.
 //
 // The programs take no command line and no environment of their own, so they are watched
-// from outside over X: a top-level window mapping tells "shown", and the answer to a
-// _NET_WM_PING sent right after the map tells "responsive" (the event loop runs and has
-// handled the window's first expose). Run under a virtual X server of its own:
+// from outside over X: a top-level window mapping tells "shown", and answers to two
+// _NET_WM_PINGs in a row, the first sent right after the map, tell "responsive": Qt answers
+// a ping as it reads it, so the second answer comes only after a whole turn of the event
+// loop, which delivers the window's first expose and paints it. Run under a virtual X
+// server of its own:
 //   xvfb-run -a tarvex-bench-startup [floor-program] [tarvex-program] [runs]
 #include <xcb/xcb.h>
 
@@ -63,12 +65,13 @@ public:
 
     bool ok() const { return !xcb_connection_has_error(connection_); }
 
-    // Waits for a top-level window to map and then for its owner to answer a ping.
+    // Waits for a top-level window to map and then for its owner to answer the pings.
     // Returns false when the deadline passes or the process ends first.
     bool waitForWindow(pid_t pid, Clock::time_point start, Sample &sample)
     {
         const auto deadline = start + std::chrono::seconds(20);
         std::optional<xcb_window_t> pinged;
+        uint32_t round = 0;
         while (Clock::now() < deadline) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -85,15 +88,18 @@ public:
                     if (!map->override_redirect) {
                         sample.mappedMs = millis(start, now);
                         pinged = map->window;
-                        ping(map->window);
+                        ping(map->window, ++round);
                     }
                 } else if (type == XCB_CLIENT_MESSAGE && pinged) {
                     auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
                     if (message->type == wmProtocols_ && message->data.data32[0] == netWmPing_ &&
-                        message->data.data32[2] == *pinged) {
-                        sample.responsiveMs = millis(start, now);
-                        std::free(event);
-                        return true;
+                        message->data.data32[1] == round && message->data.data32[2] == *pinged) {
+                        if (round == 2) {
+                            sample.responsiveMs = millis(start, now);
+                            std::free(event);
+                            return true;
+                        }
+                        ping(*pinged, ++round);
                     }
                 }
                 std::free(event);
@@ -120,7 +126,8 @@ private:
         return result;
     }
 
-    void ping(xcb_window_t window)
+    // The round number rides in the timestamp field, which the answer copies.
+    void ping(xcb_window_t window, uint32_t round)
     {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
@@ -128,7 +135,7 @@ private:
         message.window = window;
         message.type = wmProtocols_;
         message.data.data32[0] = netWmPing_;
-        message.data.data32[1] = XCB_CURRENT_TIME;
+        message.data.data32[1] = round;
         message.data.data32[2] = window;
         xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char *>(&message));

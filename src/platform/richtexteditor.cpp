@@ -4,7 +4,6 @@
 #include "platform/richtextbox.h"
 
 #include <QContextMenuEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
 
@@ -25,8 +24,10 @@ void RichTextEditor::insertFromMimeData(const QMimeData *) {}
 
 QMimeData *RichTextEditor::createMimeDataFromSelection() const
 {
-    // Whatever asks (a drag, the X11 selection) gets nothing of the text.
-    return new QMimeData;
+    // Whatever asks gets nothing of the text. QTextEdit offers each new selection to the
+    // X11 primary selection; with no data, X11 leaves the selection with whoever owns it,
+    // and a drag does not start.
+    return nullptr;
 }
 
 void RichTextEditor::mousePressEvent(QMouseEvent *event)

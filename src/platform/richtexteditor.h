@@ -7,8 +7,8 @@ namespace tarvex {
 class RichTextBox;
 
 // The QTextEdit inside RichTextBox. It keeps the text away from the system clipboard (no
-// drops, no drags carrying text, no selection export, no middle-button paste, no context
-// menu) and reports the mouse to the control's MouseDown, MouseUp and Click events, after
+// drops, no drags, no text for the X11 selection, no middle-button paste, no context menu)
+// and reports the mouse to the control's MouseDown, MouseUp and Click events, after
 // it has moved the caret or the selection, so their handlers read the new state.
 class RichTextEditor final : public QTextEdit
 {

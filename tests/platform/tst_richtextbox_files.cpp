@@ -161,6 +161,20 @@ private slots:
         QCOMPARE(box->SelStart(), 7);
     }
 
+    // The new document is laid out as the control is set up: no wrap stays no wrap.
+    void theLoadedDocumentKeepsTheControlsSetUp()
+    {
+        writeFile(path("long.txt"), QByteArray(2000, 'w'));
+        box->setWordWrap(false);
+        box->LoadFile(path("long.txt"));
+        QTextEdit *edit = box->findChild<QTextEdit *>();
+        QCOMPARE(edit->lineWrapMode(), QTextEdit::NoWrap);
+        QCOMPARE(box->document().defaultTextOption().wrapMode(), QTextOption::NoWrap);
+        QVERIFY(box->document().size().width() > edit->viewport()->width());
+        box->setWordWrap(true);
+        QVERIFY(box->document().size().width() <= edit->viewport()->width() + 1);
+    }
+
     void aMissingFileFailsAndChangesNothing()
     {
         box->setFileSystem(FileSystem::disk());

@@ -1,0 +1,269 @@
+// Start-up, the document title, the three exit questions, closing from the frame,
+// About, and the keys that must stay with the editor or do nothing.
+#include "testservices.h"
+
+#include "platform/commondialog.h"
+#include "platform/messagebox.h"
+#include "platform/richtextbox.h"
+#include "window/about.h"
+#include "window/documenttitle.h"
+#include "window/frmmain.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tarvex;
+
+class StartupExitTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_services = std::make_unique<TestServices>();
+        m_window = std::make_unique<FrmMain>(m_services->services());
+        m_window->Load();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_services.reset();
+    }
+
+    void designedCaptionIsReplacedBeforeTheWindowShows()
+    {
+        TestServices services;
+        FrmMain window(services.services());
+        QCOMPARE(window.windowTitle(), QString("Tarvex 3.1a"));
+        window.Load();
+        QCOMPARE(window.windowTitle(), QString("NoName.txt  -  Tarvex 2.0b"));
+    }
+
+    void startsUntitled()
+    {
+        QCOMPARE(m_window->windowTitle(), QString("NoName.txt  -  Tarvex 2.0b"));
+        QCOMPARE(m_window->saveAsDialog->FileName(), QString("NoName.txt"));
+        QVERIFY(m_window->openDialog->FileName().isEmpty());
+    }
+
+    void documentTitle_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("untitled") << "NoName.txt"
+                                  << "NoName.txt  -  Tarvex 2.0b";
+        QTest::newRow("empty") << ""
+                               << "  -  Tarvex 2.0b";
+        const QString deep = "/home/user/" + QString(40, 'd') + "/a very long folder/notes.txt";
+        QTest::newRow("full path, unshortened") << deep << deep + "  -  Tarvex 2.0b";
+        QTest::newRow("blanks kept") << "  x  "
+                                     << "  x    -  Tarvex 2.0b";
+    }
+    void documentTitle()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QCOMPARE(DocumentTitle(name), title);
+    }
+
+    void exitQuestions_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        const QString main = "All unsaved data will be lost... Are you sure you want to exit?";
+        const QString popup = "All Data will be lost!  Are you sure you want to exit Tarvex?";
+        for (const char *control : {"btnExit", "mnuExit", "mnuExit2"}) {
+            const QString question = QString(control) == "mnuExit2" ? popup : main;
+            QTest::addRow("%s Yes", control) << control << question << MsgAnswer::Yes << true;
+            QTest::addRow("%s No", control) << control << question << MsgAnswer::No << false;
+            QTest::addRow("%s Cancel", control)
+                << control << question << MsgAnswer::Cancel << false;
+        }
+    }
+    void exitQuestions()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, question);
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        m_window->txtEditor->setText("keep me");
+        m_window->txtWindow->setText("buffer");
+        m_window->txtEditor->setSelStart(2);
+        m_window->txtEditor->setSelLength(3);
+        m_services->messages.answer(answer);
+
+        trigger(control);
+
+        QCOMPARE(m_services->messages.count(), 1);
+        const ShownMessageBox &box = m_services->messages.last();
+        QCOMPARE(box.text, question);
+        QCOMPARE(box.style, MsgStyle::YesNoCancel);
+        QCOMPARE(box.title, QString("Confirm Exit"));
+        QCOMPARE(m_services->end.calls(), ends ? 1 : 0);
+        if (!ends) {
+            QCOMPARE(m_window->txtEditor->Text(), QString("keep me"));
+            QCOMPARE(m_window->txtEditor->SelStart(), 2);
+            QCOMPARE(m_window->txtEditor->SelLength(), 3);
+            QCOMPARE(m_window->txtWindow->Text(), QString("buffer"));
+            QCOMPARE(m_window->windowTitle(), QString("NoName.txt  -  Tarvex 2.0b"));
+        }
+    }
+
+    void exitButtonKeepsTheFocusAfterNo()
+    {
+        m_services->messages.answer(MsgAnswer::No);
+        QTest::mouseClick(m_window->btnExit, Qt::LeftButton);
+        QCOMPARE(m_services->messages.count(), 1);
+        QCOMPARE(QApplication::focusWidget(), m_window->btnExit);
+    }
+
+    void fileExitLeavesTypingInTheEditorAfterNo()
+    {
+        m_services->messages.answer(MsgAnswer::No);
+        m_window->mnuExit->trigger();
+        QCOMPARE(m_services->messages.count(), 1);
+        QTest::keyClicks(QApplication::focusWidget(), "abc");
+        QCOMPARE(m_window->txtEditor->Text(), QString("abc"));
+    }
+
+    void closingTheWindowAsksNothing()
+    {
+        m_window->txtEditor->setText("unsaved work");
+        QVERIFY(m_window->close());
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(m_services->messages.count(), 0);
+        QVERIFY(QApplication::quitOnLastWindowClosed());
+    }
+
+    void aboutShowsTheCreditsAndReturnsToTheEditor()
+    {
+        m_services->messages.answer(MsgAnswer::Ok);
+        QTest::mouseClick(m_window->cmdAboutMe, Qt::LeftButton);
+
+        QCOMPARE(m_services->messages.count(), 1);
+        const ShownMessageBox &box = m_services->messages.last();
+        QCOMPARE(box.style, MsgStyle::OkOnly);
+        QVERIFY(box.title.isEmpty());
+        QCOMPARE(box.text, aboutCredits());
+        QVERIFY(!box.text.contains('\n'));
+        QVERIFY2(qAbs(box.text.size() - 670) <= 70, qPrintable(QString::number(box.text.size())));
+
+        QTest::keyClicks(QApplication::focusWidget(), "after");
+        QCOMPARE(m_window->txtEditor->Text(), QString("after"));
+    }
+
+    void tabStaysInTheEditor_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Backtab") << int(Qt::Key_Backtab);
+    }
+    void tabStaysInTheEditor()
+    {
+        QFETCH(int, key);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(m_window->txtEditor->isAncestorOf(focus) || focus == m_window->txtEditor);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget(), focus);
+    }
+
+    void shortcutsOfDisabledItemsDoNothing_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Ctrl+X") << QKeySequence(Qt::CTRL | Qt::Key_X);
+        QTest::newRow("Ctrl+C") << QKeySequence(Qt::CTRL | Qt::Key_C);
+        QTest::newRow("Ctrl+V") << QKeySequence(Qt::CTRL | Qt::Key_V);
+        QTest::newRow("F12") << QKeySequence(Qt::Key_F12);
+        QTest::newRow("Shift+Del") << QKeySequence(Qt::SHIFT | Qt::Key_Delete);
+        QTest::newRow("Ctrl+Ins") << QKeySequence(Qt::CTRL | Qt::Key_Insert);
+        QTest::newRow("Shift+Ins") << QKeySequence(Qt::SHIFT | Qt::Key_Insert);
+    }
+    void shortcutsOfDisabledItemsDoNothing()
+    {
+        QFETCH(QKeySequence, keys);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText("sentinel");
+        m_window->txtEditor->setText("some text");
+        m_window->txtEditor->setSelStart(0);
+        m_window->txtEditor->setSelLength(4);
+        QSignalSpy changes(m_window->txtEditor, &RichTextBox::Change);
+        QList<QAction *> all = m_window->findChildren<QAction *>();
+        QList<QSharedPointer<QSignalSpy>> triggered;
+        for (QAction *action : all)
+            triggered.append(QSharedPointer<QSignalSpy>::create(action, &QAction::triggered));
+
+        QTest::keySequence(QApplication::focusWidget(), keys);
+
+        QCOMPARE(m_window->txtEditor->Text(), QString("some text"));
+        QCOMPARE(m_window->txtEditor->SelLength(), 4);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(clipboard->text(), QString("sentinel"));
+        for (int i = 0; i < all.size(); ++i)
+            QVERIFY2(triggered[i]->isEmpty(), qPrintable(all[i]->objectName()));
+        QCOMPARE(m_services->messages.count(), 0);
+    }
+
+    // The editor lets the window's shortcuts through: the item fires, not the editor's own
+    // built-in action.
+    void shortcutsOfEnabledItemsReachTheirItem_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Ctrl+A") << QKeySequence(Qt::CTRL | Qt::Key_A) << "mnuSelectAll";
+        QTest::newRow("Ctrl+B") << QKeySequence(Qt::CTRL | Qt::Key_B) << "mnuBold";
+        QTest::newRow("Ctrl+F11") << QKeySequence(Qt::CTRL | Qt::Key_F11) << "mnuPrint";
+        QTest::newRow("Ctrl+X when enabled") << QKeySequence(Qt::CTRL | Qt::Key_X) << "mnuCut";
+    }
+    void shortcutsOfEnabledItemsReachTheirItem()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, item);
+        auto *action = m_window->findChild<QAction *>(item);
+        action->setEnabled(true);
+        QGuiApplication::clipboard()->setText("sentinel");
+        m_window->txtEditor->setText("some text");
+        m_window->txtEditor->setSelLength(4);
+        QSignalSpy triggered(action, &QAction::triggered);
+
+        QTest::keySequence(QApplication::focusWidget(), keys);
+
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(m_window->txtEditor->Text(), QString("some text"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("sentinel"));
+    }
+
+    void itemsWithoutACommandDoNothing()
+    {
+        m_window->txtEditor->setText("unchanged");
+        for (QAction *item : {m_window->mnuFont, m_window->mnuSummary, m_window->mnuDate3})
+            item->trigger();
+        QCOMPARE(m_window->txtEditor->Text(), QString("unchanged"));
+        QCOMPARE(m_services->messages.count(), 0);
+        QCOMPARE(m_services->dialogs.requests().size(), 0);
+    }
+
+private:
+    void trigger(const QString &control)
+    {
+        if (auto *button = m_window->findChild<QPushButton *>(control))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            m_window->findChild<QAction *>(control)->trigger();
+    }
+
+    std::unique_ptr<TestServices> m_services;
+    std::unique_ptr<FrmMain> m_window;
+};
+
+QTEST_MAIN(StartupExitTest)
+#include "tst_startupexit.moc"

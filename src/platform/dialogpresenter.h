@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QPrinter;
+
 #include <cstdint>
 #include <optional>
 
@@ -10,8 +12,8 @@ namespace tarvex {
 // What a file dialog is shown with and what it gives back.
 struct FileDialogRequest
 {
-    QString fileName;     // the starting name in the file-name box, or a pattern such as "*.txt"
-    QString filter;       // "description|pattern|description|pattern..."
+    QString fileName; // the starting name in the file-name box, or a pattern such as "*.txt"
+    QString filter;   // "description|pattern|description|pattern..."
     std::int32_t flags = 0;
 };
 
@@ -39,6 +41,9 @@ public:
     // The number of copies chosen. With makeDefault the chosen printer becomes the one
     // the program prints on.
     virtual std::optional<std::int16_t> showPrinter(std::int16_t copies, bool makeDefault) = 0;
+    // The printer the program prints on (the default printer), created when first used;
+    // showPrinter with makeDefault sets it up. Each print job on it is one copy.
+    virtual QPrinter &printer() = 0;
 };
 
 } // namespace tarvex

@@ -29,10 +29,9 @@ public:
     std::optional<FontChoice> showFont(const FontChoice &initial, std::int32_t flags) override;
     std::optional<std::int16_t> showPrinter(std::int16_t copies, bool makeDefault) override;
 
-    // The printer the program prints on, created when first asked for. A Print dialog
-    // shown with makeDefault sets it up. It always prints one copy per print job: the
-    // copies chosen in the dialog are handed to the caller, which prints them one by one.
-    QPrinter &printer();
+    // The copies chosen in the Print dialog are handed to the caller, which prints them
+    // one by one, so the printer itself always prints one copy per job.
+    QPrinter &printer() override;
 
 private:
     QtFileDialog &fileDialog(QPointer<QtFileDialog> &dialog, bool save);

@@ -1,5 +1,7 @@
 #include "scripteddialogs.h"
 
+#include <QDir>
+#include <QPrinter>
 #include <QTest>
 
 namespace tarvex {
@@ -24,6 +26,9 @@ const char *kindName(DialogKind kind)
 }
 
 } // namespace
+
+ScriptedDialogs::ScriptedDialogs() = default;
+ScriptedDialogs::~ScriptedDialogs() = default;
 
 template<typename T>
 std::optional<T> ScriptedDialogs::take(std::deque<std::optional<T>> &queue,
@@ -86,6 +91,21 @@ std::optional<std::int16_t> ScriptedDialogs::showPrinter(std::int16_t copies, bo
     shown.copies = copies;
     shown.makeDefault = makeDefault;
     return take(m_printer, shown);
+}
+
+QPrinter &ScriptedDialogs::printer()
+{
+    if (!m_pdfPrinter) {
+        m_pdfPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
+        m_pdfPrinter->setOutputFileName(printFile());
+    }
+    return *m_pdfPrinter;
+}
+
+QString ScriptedDialogs::printFile() const
+{
+    return QDir(m_printDir.path()).filePath(QStringLiteral("printed.pdf"));
 }
 
 QList<DialogRequest> ScriptedDialogs::requests(DialogKind kind) const

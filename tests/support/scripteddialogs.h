@@ -4,10 +4,12 @@
 
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tarvex {
@@ -43,6 +45,9 @@ struct DialogRequest
 class ScriptedDialogs : public DialogPresenter
 {
 public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
     void answerOpen(std::optional<QString> path) { m_open.push_back(std::move(path)); }
     void answerSave(std::optional<QString> path) { m_save.push_back(std::move(path)); }
     void answerColor(std::optional<std::uint32_t> color) { m_color.push_back(color); }
@@ -62,6 +67,9 @@ public:
     std::optional<std::uint32_t> showColor(std::uint32_t initial) override;
     std::optional<FontChoice> showFont(const FontChoice &initial, std::int32_t flags) override;
     std::optional<std::int16_t> showPrinter(std::int16_t copies, bool makeDefault) override;
+    // A PDF printer writing to printFile(), so a test can read what was printed.
+    QPrinter &printer() override;
+    QString printFile() const;
 
     const QList<DialogRequest> &requests() const { return m_requests; }
     QList<DialogRequest> requests(DialogKind kind) const;
@@ -82,6 +90,8 @@ private:
     std::deque<std::optional<FontChoice>> m_font;
     std::deque<std::optional<std::int16_t>> m_printer;
     QList<DialogRequest> m_requests;
+    QTemporaryDir m_printDir;
+    std::unique_ptr<QPrinter> m_pdfPrinter;
     std::function<void(const DialogRequest &)> m_onShow;
     bool m_allowUnscripted = false;
 };

@@ -1,8 +1,11 @@
 #include "testservices.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
+#include <QPrinter>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace tarvex;
 
@@ -82,6 +85,18 @@ private slots:
         const auto chosen = dialogs.showSave({});
         QVERIFY(!chosen);
         QCOMPARE(dialogs.count(DialogKind::Save), 1);
+    }
+
+    void theDialogsPrinterWritesAPdfFile()
+    {
+        ScriptedDialogs dialogs;
+        QPrinter &printer = dialogs.printer();
+        QCOMPARE(&dialogs.printer(), &printer);
+        QTextDocument document(QStringLiteral("printed words"));
+        document.print(&printer);
+        QFile file(dialogs.printFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
     }
 
     void popupsChooseByNameAndRecordTheItems()

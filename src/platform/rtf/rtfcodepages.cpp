@@ -175,9 +175,16 @@ void CodePages::decodeAppend(int codePage, QByteArrayView bytes, QString *out)
     }
     Page &p = page(codePage);
     if (p.multiByte) {
-        // Stateless: a lead byte without its trail byte reads as U+FFFD.
+        // A lead byte without its trail byte must not vanish: a NUL after the bytes makes
+        // the converter report it, and ICU's substitute U+001A becomes U+FFFD.
         QStringDecoder decoder(p.name.constData(), QStringConverter::Flag::Stateless);
-        out->append(decoder.decode(bytes));
+        QByteArray terminated(bytes.data(), bytes.size());
+        terminated.append('\0');
+        QString decoded = decoder.decode(terminated);
+        if (decoded.endsWith(QChar(0)))
+            decoded.chop(1);
+        decoded.replace(QChar(0x1A), QChar(QChar::ReplacementCharacter));
+        out->append(decoded);
         return;
     }
     const qsizetype start = out->size();

@@ -537,7 +537,7 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         c.strike = flagOn(token);
         break;
     case Keyword::FontSize:
-        c.halfPoints = token.hasParameter ? std::clamp(n, 1, 3276) : 24;
+        c.halfPoints = n > 0 ? std::min(n, 3276) : 24; // \fs0 and below: the default
         break;
     case Keyword::ForeColor:
         c.color = std::max(n, 0);

@@ -15,6 +15,7 @@ Table makeTable()
     Table t{
         // Table properties of nested rows; some writers put the rows' text inside.
         {"nesttableprops", K::Known},
+        {"shppict", K::Known},
         // Text for old readers and the same in Unicode; both show, as in LibreOffice.
         {"upr", K::Known},
         {"ud", K::Known},
@@ -260,8 +261,7 @@ Table makeTable()
                              "mmath",
                              "docvar",
                              "fontemb",
-                             "objautlink",
-                             "linkself",
+
                              "topicid",
                              "xform",
                              "ebcstart",

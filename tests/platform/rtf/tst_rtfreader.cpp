@@ -1,0 +1,565 @@
+// Reading RTF into a document: text, formatting, paragraphs, pictures and lists, and the
+// malformed and hostile input other readers got wrong.
+
+#include "platform/rtf/rtflists.h"
+#include "platform/rtf/rtfreader.h"
+#include "rtfdocumenttext.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+
+using namespace tarvex::rtf;
+
+class tst_RtfReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recognisesRtf_data();
+    void recognisesRtf();
+    void text_data();
+    void text();
+    void unicode_data();
+    void unicode();
+    void codePages_data();
+    void codePages();
+    void destinations_data();
+    void destinations();
+    void malformed_data();
+    void malformed();
+    void characterFormats_data();
+    void characterFormats();
+    void paragraphFormats();
+    void pictures_data();
+    void pictures();
+    void lists();
+    void loadsInOneUndoFreeStep();
+    void hugeTables();
+    void deepNesting_data();
+    void deepNesting();
+    void hugeFileSkipsWithoutCopies();
+};
+
+namespace {
+
+QString read(const QByteArray &rtf, QTextDocument *document = nullptr)
+{
+    QTextDocument local;
+    QTextDocument &doc = document ? *document : local;
+    if (!readRtf(rtf, doc))
+        return QStringLiteral("<not read>");
+    return tarvex::rtf::test::documentText(doc);
+}
+
+// The format of the fragment that holds word.
+QTextCharFormat formatOf(const QTextDocument &document, const QString &word)
+{
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text().contains(word))
+                return it.fragment().charFormat();
+        }
+    }
+    return {};
+}
+
+QByteArray hex(const QByteArray &bytes)
+{
+    return bytes.toHex();
+}
+
+QByteArray pictureBytes(const char *format)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+void addTextRows()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+}
+
+} // namespace
+
+void tst_RtfReader::recognisesRtf_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("rtf");
+    QTest::newRow("rtf") << QByteArray("{\\rtf1 x}") << true;
+    QTest::newRow("after a UTF-8 BOM") << QByteArray("\xEF\xBB\xBF{\\rtf1 x}") << true;
+    QTest::newRow("{\\rt and junk, as in malware") << QByteArray("{\\rt0junk}") << false;
+    QTest::newRow("plain text") << QByteArray("hello") << false;
+    QTest::newRow("leading blank") << QByteArray(" {\\rtf1 x}") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void tst_RtfReader::recognisesRtf()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, rtf);
+    QCOMPARE(isRtf(bytes), rtf);
+    QTextDocument document;
+    QString error;
+    QCOMPARE(readRtf(bytes, document, &error), rtf);
+    QCOMPARE(error.isEmpty(), rtf);
+}
+
+void tst_RtfReader::text_data()
+{
+    addTextRows();
+    QTest::newRow("plain") << QByteArray("{\\rtf1 Hello world}") << "Hello world";
+    QTest::newRow("paragraphs") << QByteArray("{\\rtf1 one\\par two\\par}") << "one\ntwo\n";
+    QTest::newRow("backslash and line end as paragraph")
+        << QByteArray("{\\rtf1 one\\\ntwo}") << "one\ntwo";
+    QTest::newRow("line ends are not text") << QByteArray("{\\rtf1 a\r\nb\nc}") << "abc";
+    QTest::newRow("line break inside the paragraph") << QByteArray("{\\rtf1 a\\line b}") << "a\nb";
+    QTest::newRow("tab") << QByteArray("{\\rtf1 a\\tab b}") << "a\tb";
+    QTest::newRow("escaped markup") << QByteArray("{\\rtf1 \\{a\\}\\\\}") << "{a}\\";
+    QTest::newRow("space after a word is its delimiter")
+        << QByteArray("{\\rtf1 \\b  bold}") << " bold";
+    QTest::newRow("symbols") << QByteArray("{\\rtf1 a\\~b\\-c\\_d}")
+                             << QString::fromUtf16(u"a\u00A0b\u00ADc\u2011d");
+    QTest::newRow("named characters")
+        << QByteArray("{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}")
+        << QString::fromUtf16(u"\u2014\u2013\u2022\u2018\u2019\u201C\u201D");
+    QTest::newRow("page break splits, empty paragraph stays one")
+        << QByteArray("{\\rtf1 a\\page b\\par\\page\\par c}") << "a\nb\n\nc";
+    QTest::newRow("section") << QByteArray("{\\rtf1 a\\sect b}") << "a\nb";
+    QTest::newRow("table cells on lines of their own")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000 a\\intbl\\cell b\\cell\\row after}")
+        << "a\nb\nafter";
+    QTest::newRow("nested cells, fallback text skipped")
+        << QByteArray("{\\rtf1\\trowd\\cellx5000\\pard\\intbl\\itap2 A\\nestcell B\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}"
+                      "{\\nonesttables FALLBACK\\par}\\pard\\intbl\\itap1 C\\cell\\row}")
+        << "A\nB\nC\n";
+    QTest::newRow("row text inside nested table properties")
+        << QByteArray("{\\rtf1{\\*\\nesttableprops x\\nestcell\\nestrow}y}") << "x\ny";
+    QTest::newRow("unknown words ignored") << QByteArray("{\\rtf1 a\\foo42 b}") << "ab";
+    QTest::newRow("footnote shows its number only")
+        << QByteArray("{\\rtf1 a\\chftn {\\footnote \\pard\\plain {\\up6\\chftn} note}b}") << "a1b";
+    QTest::newRow("old and Unicode alternatives both show")
+        << QByteArray("{\\rtf1 {\\upr{[G]}{\\*\\ud{[\\uc0\\u915]}}}}")
+        << QString::fromUtf16(u"[G][\u0393]");
+}
+
+void tst_RtfReader::text()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QCOMPARE(read(rtf), expected);
+}
+
+void tst_RtfReader::unicode_data()
+{
+    addTextRows();
+    QTest::newRow("one fallback character by default")
+        << QByteArray("{\\rtf1 \\u233?t}") << QString::fromUtf16(u"\u00E9t");
+    QTest::newRow("negative, euro, surrogate pair")
+        << QByteArray("{\\rtf1 A\\u-3913?B \\u8364?C \\u-10179?\\u-8704?D}")
+        << QString::fromUtf16(u"A\uF0B7B \u20ACC \U0001F600D");
+    QTest::newRow("\\uc counts hex, lives in the group")
+        << QByteArray("{\\rtf1 \\uc2 \\u233\\'65\\'65X{\\uc0 \\u233 Y}\\u233 ??Z}")
+        << QString::fromUtf16(u"\u00E9X\u00E9Y\u00E9Z");
+    // The format document: a group ends the fallback, whatever \uc still counts.
+    QTest::newRow("a group ends the skip")
+        << QByteArray("{\\rtf1 \\uc3 \\u233{b}cdef}") << QString::fromUtf16(u"\u00E9bcdef");
+    QTest::newRow("a control word is one skipped unit")
+        << QByteArray("{\\rtf1 \\u233\\b x}") << QString::fromUtf16(u"\u00E9x");
+    QTest::newRow("\\bin data is one skipped unit")
+        << QByteArray("{\\rtf1 \\u233\\bin2 zzx}") << QString::fromUtf16(u"\u00E9x");
+    QTest::newRow("lone high surrogate")
+        << QByteArray("{\\rtf1 a\\u-10179?b}") << QString::fromUtf16(u"a\uFFFDb");
+    QTest::newRow("lone low surrogate")
+        << QByteArray("{\\rtf1 a\\u-8704?b}") << QString::fromUtf16(u"a\uFFFDb");
+    QTest::newRow("high surrogate at the end")
+        << QByteArray("{\\rtf1 a\\u-10179?}") << QString::fromUtf16(u"a\uFFFD");
+    QTest::newRow("out of range saturates")
+        << QByteArray("{\\rtf1 \\u99999999999?x}") << QString::fromUtf16(u"\uFFFFx");
+}
+
+void tst_RtfReader::unicode()
+{
+    text();
+}
+
+void tst_RtfReader::codePages_data()
+{
+    addTextRows();
+    QTest::newRow("Windows-1252 by default")
+        << QByteArray("{\\rtf1\\ansi \\'e9\\'80}") << QString::fromUtf16(u"\u00E9\u20AC");
+    QTest::newRow("\\ansicpg932, escaped trail byte 5c")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'83\\'5c\\'8e\\'9e}")
+        << QString::fromUtf16(u"\u3042\u30BD\u6642");
+    QTest::newRow("\\fcharset128 in a 1252 document")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset128 MS Mincho;}}\\f1 \\'82\\'a0}")
+        << QString::fromUtf16(u"\u3042");
+    QTest::newRow("\\cpg over \\fcharset")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204\\cpg1253 X;}}\\f0 \\'e1}")
+        << QString::fromUtf16(u"\u03B1");
+    QTest::newRow("\\fcharset204")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 X;}}\\f0 \\'e1}")
+        << QString::fromUtf16(u"\u0431");
+    QTest::newRow("\\fcharset0 is 1252 whatever \\ansicpg says")
+        << QByteArray("{\\rtf1\\ansicpg950{\\fonttbl{\\f0\\fcharset0 X;}}\\f0 \\'a9}")
+        << QString::fromUtf16(u"\u00A9");
+    QTest::newRow("\\ansicpg0 falls back to 1252")
+        << QByteArray("{\\rtf1\\ansicpg0 \\'e9}") << QString::fromUtf16(u"\u00E9");
+    QTest::newRow("unknown page falls back to 1252")
+        << QByteArray("{\\rtf1\\ansicpg54321 \\'e9}") << QString::fromUtf16(u"\u00E9");
+    QTest::newRow("raw 8-bit text")
+        << QByteArray("{\\rtf1\\ansicpg1251 \xe0\xe1}") << QString::fromUtf16(u"\u0430\u0431");
+    QTest::newRow("Mac Roman") << QByteArray("{\\rtf1\\mac \\'8e}")
+                               << QString::fromUtf16(u"\u00E9");
+    QTest::newRow("Mac Japanese font")
+        << QByteArray("{\\rtf1\\mac{\\fonttbl\\f1\\fcharset78 Osaka;}\\f1 \\'82\\'a0}")
+        << QString::fromUtf16(u"\u3042");
+    QTest::newRow("lead byte at the end of a group")
+        << QByteArray("{\\rtf1\\ansicpg932 {\\'82}x}") << QString::fromUtf16(u"\uFFFDx");
+    QTest::newRow("lead byte at the end of the file")
+        << QByteArray("{\\rtf1\\ansicpg932 a\\'82") << QString::fromUtf16(u"a\uFFFD");
+    QTest::newRow("symbol font to private use")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f2\\fcharset2 Symbol;}}{\\f2 ab}}")
+        << QString::fromUtf16(u"\uF061\uF062");
+    QTest::newRow("font name in its code page")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'c0\\'e1;}}\\f0 x}") << "x";
+}
+
+void tst_RtfReader::codePages()
+{
+    text();
+}
+
+void tst_RtfReader::destinations_data()
+{
+    addTextRows();
+    QTest::newRow("embedded object shows its result")
+        << QByteArray("{\\rtf1 a{\\object\\objemb{\\*\\objclass Equation.3}"
+                      "{\\*\\objdata 0105000002000000}{\\result shown}} b}")
+        << "ashown b";
+    QTest::newRow("auto link object never resolved")
+        << QByteArray("{\\rtf1 {\\object\\objautlink{\\*\\objdata 01050000}"
+                      "{\\result cached}}}")
+        << "cached";
+    QTest::newRow("fields show the result only")
+        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://127.0.0.1:1/\"}"
+                      "{\\fldrslt link}} {\\field{\\*\\fldinst INCLUDETEXT \"/etc/passwd\"}"
+                      "{\\fldrslt cached}} end}")
+        << "link cached end";
+    QTest::newRow("field instruction without \\*")
+        << QByteArray("{\\rtf1 {\\field{\\fldinst DDEAUTO c:\\\\x}{\\fldrslt r}}}") << "r";
+    QTest::newRow("unknown \\* destination") << QByteArray("{\\rtf1 a{\\*\\zzz hidden}b}") << "ab";
+    QTest::newRow("known word after \\* still applies")
+        << QByteArray("{\\rtf1 a{\\*\\shppict{\\pict\\emfblip 0102}}b}") << "ab";
+    QTest::newRow("info, header, footer, template, font embedding, data store")
+        << QByteArray("{\\rtf1{\\info{\\title T}{\\author A}}{\\header H}{\\footer F}"
+                      "{\\*\\template c:\\\\evil.dot}{\\*\\fontemb x}{\\*\\datastore 0102}"
+                      "{\\stylesheet{\\s1 Heading;}}body}")
+        << "body";
+    QTest::newRow("list text labels come from the list tables")
+        << QByteArray("{\\rtf1{\\listtext 1.\\tab}{\\pntext 2.\\tab}x}") << "x";
+    QTest::newRow("picture of a kind not decoded")
+        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\picw10\\pich10 0100090000}b}") << "ab";
+    QTest::newRow("50 MB of hex in a picture")
+        << (QByteArray("{\\rtf1 a{\\pict\\pngblip ") + QByteArray(50 * 1024 * 1024, 'f') +
+            QByteArray("}b}"))
+        << "ab";
+    QTest::newRow("odd hex digits and blanks in picture data")
+        << QByteArray("{\\rtf1 a{\\pict\\pngblip 8 9 5\r\n04e4 7f}b}") << "ab";
+}
+
+void tst_RtfReader::destinations()
+{
+    text();
+}
+
+void tst_RtfReader::malformed_data()
+{
+    addTextRows();
+    QTest::newRow("missing closing braces keep the text")
+        << QByteArray("{\\rtf1 Hello {\\b bold") << "Hello bold";
+    QTest::newRow("stray closing braces") << QByteArray("{\\rtf1 a}}}") << "a";
+    QTest::newRow("a thousand groups left open")
+        << (QByteArray("{\\rtf1 ") + QByteArray(1000, '{') + "x") << "x";
+    QTest::newRow("trailing garbage") << QByteArray("{\\rtf1 Hello}TRAILING") << "Hello";
+    QTest::newRow("NUL bytes dropped")
+        << QByteArray("{\\rtf1 Hel\0lo wor\0ld}\0", 23) << "Hello world";
+    QTest::newRow("bad hex") << QByteArray("{\\rtf1 x\\'zzy\\'4 z\\'") << "xzzy z";
+    QTest::newRow("backslash at the end") << QByteArray("{\\rtf1 x\\") << "x";
+    QTest::newRow("\\bin past the end is clamped")
+        << QByteArray("{\\rtf1 a{\\*\\foo \\bin2147483647 ab} after}") << "a";
+    QTest::newRow("\\bin data may hold braces and backslashes")
+        << QByteArray("{\\rtf1 a{\\*\\foo \\bin5 {}\\}x} b}") << "a b";
+    QTest::newRow("\\bin inside \\objdata")
+        << QByteArray("{\\rtf1 x{\\object{\\*\\objdata 01\\bin3 }{\\ 02}{\\result y}}z}") << "xyz";
+    QTest::newRow("negative \\bin reads nothing") << QByteArray("{\\rtf1 \\bin-5 ab}") << "ab";
+    QTest::newRow("huge parameters saturate")
+        << QByteArray("{\\rtf1 \\fs99999999999999999999 a\\f2147483648 b\\li-2147483649 c\\fs0 "
+                      "d\\fs-5 e\\cf-1 f\\uc99999999999 g}")
+        << "abcdefg";
+    QTest::newRow("100k-letter control word")
+        << (QByteArray("{\\rtf1 a\\") + QByteArray(100000, 'x') + QByteArray(" b}")) << "ab";
+    QTest::newRow("33-letter word is unknown, even after \\*")
+        << (QByteArray("{\\rtf1 a{\\*\\") + QByteArray(33, 'b') + QByteArray(" c}d}")) << "ad";
+    QTest::newRow("empty document") << QByteArray("{\\rtf1}") << "";
+    QTest::newRow("only the header") << QByteArray("{\\rtf") << "";
+}
+
+void tst_RtfReader::malformed()
+{
+    text();
+}
+
+void tst_RtfReader::characterFormats_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<bool>("strike");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<QColor>("foreground");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<int>("vertical");
+
+    const QColor none;
+    const int normal = QTextCharFormat::AlignNormal;
+    QTest::newRow("default font and 12 pt")
+        << "plain" << false << false << false << false << "Arial" << 12.0 << none << none << normal;
+    QTest::newRow("bold") << "bold" << true << false << false << false << "Arial" << 12.0 << none
+                          << none << normal;
+    QTest::newRow("italic") << "italic" << false << true << false << false << "Arial" << 12.0
+                            << none << none << normal;
+    QTest::newRow("underline") << "under" << false << false << true << false << "Arial" << 12.0
+                               << none << none << normal;
+    QTest::newRow("double underline shows as underline")
+        << "double" << false << false << true << false << "Arial" << 12.0 << none << none << normal;
+    QTest::newRow("\\ulnone") << "none" << false << false << false << false << "Arial" << 12.0
+                              << none << none << normal;
+    QTest::newRow("strike") << "struck" << false << false << false << true << "Arial" << 12.0
+                            << none << none << normal;
+    QTest::newRow("font") << "mono" << false << false << false << false << "Courier New" << 12.0
+                          << none << none << normal;
+    QTest::newRow("size") << "big" << false << false << false << false << "Arial" << 20.0 << none
+                          << none << normal;
+    QTest::newRow("colour") << "red" << false << false << false << false << "Arial" << 12.0
+                            << QColor(255, 0, 0) << none << normal;
+    QTest::newRow("highlight") << "marked" << false << false << false << false << "Arial" << 12.0
+                               << none << QColor(0, 0, 255) << normal;
+    QTest::newRow("\\cb") << "shaded" << false << false << false << false << "Arial" << 12.0 << none
+                          << QColor(0, 0, 255) << normal;
+    QTest::newRow("automatic colour")
+        << "auto" << false << false << false << false << "Arial" << 12.0 << none << none << normal;
+    QTest::newRow("unknown colour") << "unknowncolour" << false << false << false << false
+                                    << "Arial" << 12.0 << none << none << normal;
+    QTest::newRow("unknown font") << "unknownfont" << false << false << false << false << "Arial"
+                                  << 12.0 << none << none << normal;
+    QTest::newRow("superscript") << "up" << false << false << false << false << "Arial" << 12.0
+                                 << none << none << int(QTextCharFormat::AlignSuperScript);
+    QTest::newRow("subscript") << "down" << false << false << false << false << "Arial" << 12.0
+                               << none << none << int(QTextCharFormat::AlignSubScript);
+    QTest::newRow("\\b0 inside bold") << "unbold" << false << false << false << false << "Arial"
+                                      << 12.0 << none << none << normal;
+    QTest::newRow("\\plain resets")
+        << "reset" << false << false << false << false << "Arial" << 12.0 << none << none << normal;
+    QTest::newRow("group end restores") << "restored" << true << false << false << false << "Arial"
+                                        << 12.0 << none << none << normal;
+}
+
+void tst_RtfReader::characterFormats()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, underline);
+    QFETCH(bool, strike);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(QColor, foreground);
+    QFETCH(QColor, background);
+    QFETCH(int, vertical);
+
+    QTextDocument document;
+    read("{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}"
+         "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+         "plain {\\b bold} {\\i italic} {\\ul under} {\\uldb double} {\\ul x\\ulnone none} "
+         "{\\strike struck} {\\f1 mono} {\\fs40 big} {\\cf1 red} {\\highlight2 marked} "
+         "{\\cb2 shaded} {\\cf0 auto} {\\cf99 unknowncolour} {\\f77 unknownfont} "
+         "{\\super up} {\\sub down} {\\b x\\b0 unbold} {\\b\\i\\fs40\\cf1 x\\plain reset} "
+         "{\\b x{\\i y}restored}}",
+         &document);
+    const QTextCharFormat f = formatOf(document, word);
+    QVERIFY2(f.isValid(), qPrintable(word));
+    QCOMPARE(f.fontWeight() >= QFont::Bold, bold);
+    QCOMPARE(f.fontItalic(), italic);
+    QCOMPARE(f.fontUnderline(), underline);
+    QCOMPARE(f.fontStrikeOut(), strike);
+    QCOMPARE(f.fontFamilies().toStringList().value(0), family);
+    QCOMPARE(f.fontPointSize(), points);
+    QCOMPARE(f.hasProperty(QTextFormat::ForegroundBrush), foreground.isValid());
+    if (foreground.isValid())
+        QCOMPARE(f.foreground().color(), foreground);
+    QCOMPARE(f.hasProperty(QTextFormat::BackgroundBrush), background.isValid());
+    if (background.isValid())
+        QCOMPARE(f.background().color(), background);
+    QCOMPARE(int(f.verticalAlignment()), vertical);
+}
+
+void tst_RtfReader::paragraphFormats()
+{
+    QTextDocument document;
+    QCOMPARE(read("{\\rtf1\\pard\\qc centre\\par\\pard\\qr\\li1440\\ri720\\fi-360\\sb240\\sa120 "
+                  "right\\par\\qj just\\par\\pard plain\\par\\pard\\li99999999 wide}",
+                  &document),
+             "centre\nright\njust\nplain\nwide");
+    QCOMPARE(document.findBlockByNumber(0).blockFormat().alignment(), Qt::AlignHCenter);
+    const QTextBlockFormat right = document.findBlockByNumber(1).blockFormat();
+    QCOMPARE(right.alignment(), Qt::AlignRight);
+    QCOMPARE(right.leftMargin(), 96.0); // 15 twips a pixel
+    QCOMPARE(right.rightMargin(), 48.0);
+    QCOMPARE(right.textIndent(), -24.0);
+    QCOMPARE(right.topMargin(), 16.0);
+    QCOMPARE(right.bottomMargin(), 8.0);
+    const QTextBlockFormat just = document.findBlockByNumber(2).blockFormat();
+    QCOMPARE(just.alignment(), Qt::AlignJustify);
+    QCOMPARE(just.leftMargin(), 96.0); // kept until \pard
+    const QTextBlockFormat plain = document.findBlockByNumber(3).blockFormat();
+    QCOMPARE(plain.alignment(), Qt::AlignLeft);
+    QCOMPARE(plain.leftMargin(), 0.0);
+    QVERIFY(document.findBlockByNumber(4).blockFormat().leftMargin() <= 31680 / 15.0);
+}
+
+void tst_RtfReader::pictures_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QSizeF>("shown");
+
+    const QByteArray png = pictureBytes("PNG");
+    const QByteArray jpeg = pictureBytes("JPEG");
+    QTest::newRow("png, hex, goal size")
+        << ("{\\rtf1 a{\\pict\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450 " + hex(png) + "}b}")
+        << QSizeF(40, 30);
+    QTest::newRow("jpeg, natural size")
+        << ("{\\rtf1 a{\\pict\\jpegblip " + hex(jpeg) + "}b}") << QSizeF(4, 3);
+    QTest::newRow("png as \\bin, scaled")
+        << ("{\\rtf1 a{\\pict\\pngblip\\picscalex200\\picscaley50\\bin" +
+            QByteArray::number(png.size()) + " " + png + "}b}")
+        << QSizeF(8, 1.5);
+    QTest::newRow("inside \\shppict") << ("{\\rtf1 a{\\*\\shppict{\\pict\\pngblip " + hex(png) +
+                                          "}}{\\nonshppict{\\pict\\wmetafile8 0100}}b}")
+                                      << QSizeF(4, 3);
+}
+
+void tst_RtfReader::pictures()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QSizeF, shown);
+    QTextDocument document;
+    QCOMPARE(read(rtf, &document), "ab");
+    const QTextFormat format = formatOf(document, QString(QChar::ObjectReplacementCharacter));
+    QVERIFY(format.isImageFormat());
+    const QTextImageFormat image = format.toImageFormat();
+    QCOMPARE(image.name(), "tarvex-image:1");
+    QCOMPARE(QSizeF(image.width(), image.height()), shown);
+    const QImage resource =
+        document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+    QCOMPARE(resource.size(), QSize(4, 3));
+}
+
+void tst_RtfReader::lists()
+{
+    QTextDocument document;
+    const QString text = read(
+        "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1"
+        "{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+        "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'04\\'00.\\'01);}}"
+        "\\listid7}{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid8}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}{\\listoverride\\listid8\\ls2}}"
+        "\\pard\\ls1 one\\par two\\par\\ilvl1 sub\\par\\ilvl0 three\\par"
+        "\\pard\\ls2 dot\\par\\pard\\ls9 unknown list\\par"
+        "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta )}}old\\par}",
+        &document);
+    QCOMPARE(text, QString::fromUtf16(u"    3. one\n    4. two\n        4.a) sub\n    5. three\n"
+                                      u"    \u2022 dot\nunknown list\n    5) old\n"));
+    const QStringList labels = {"3.", "4.", "4.a)", "5.", QString::fromUtf16(u"\u2022"), "", "5)"};
+    for (int i = 0; i < labels.size(); ++i) {
+        const QTextBlock block = document.findBlockByNumber(i);
+        QCOMPARE(block.blockFormat().stringProperty(ListLabelProperty), labels[i]);
+        QCOMPARE(block.textList() != nullptr, !labels[i].isEmpty());
+    }
+    QCOMPARE(document.findBlockByNumber(2).blockFormat().intProperty(ListLevelProperty), 1);
+    QCOMPARE(document.findBlockByNumber(0).textList(), document.findBlockByNumber(3).textList());
+    QCOMPARE(document.findBlockByNumber(0).textList()->format().style(),
+             QTextListFormat::ListDecimal);
+    QCOMPARE(document.findBlockByNumber(2).textList()->format().style(),
+             QTextListFormat::ListLowerAlpha);
+    QCOMPARE(document.findBlockByNumber(4).textList()->format().style(), QTextListFormat::ListDisc);
+}
+
+void tst_RtfReader::loadsInOneUndoFreeStep()
+{
+    QTextDocument document;
+    QVERIFY(document.isUndoRedoEnabled());
+    QCOMPARE(read("{\\rtf1 {\\b a}\\par b}", &document), "a\nb");
+    QVERIFY(document.isUndoRedoEnabled());
+    QCOMPARE(document.availableUndoSteps(), 0);
+}
+
+void tst_RtfReader::hugeTables()
+{
+    // A font table the size of the one that corrupted Word's heap, and more colours than
+    // anyone uses: the tables stay small and unknown entries fall back to defaults.
+    QByteArray rtf = "{\\rtf1\\deff0{\\fonttbl";
+    for (int i = 0; i < 40000; ++i)
+        rtf += "{\\f" + QByteArray::number(i) + " F" + QByteArray::number(i) + ";}";
+    rtf += "}{\\colortbl;";
+    for (int i = 0; i < 100000; ++i)
+        rtf += "\\red1\\green2\\blue3;";
+    rtf += "}{\\f39999\\cf99999 x}{\\f99999999\\cf-1 y}}";
+    QTextDocument document;
+    QCOMPARE(read(rtf, &document), "xy");
+    QCOMPARE(formatOf(document, "x").fontFamilies().toStringList().value(0), "F0");
+    QVERIFY(!formatOf(document, "x").hasProperty(QTextFormat::ForegroundBrush));
+    QVERIFY(!formatOf(document, "y").hasProperty(QTextFormat::ForegroundBrush));
+}
+
+void tst_RtfReader::deepNesting_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("100k") << 100000;
+    QTest::newRow("1M") << 1000000;
+}
+
+void tst_RtfReader::deepNesting()
+{
+    QFETCH(int, depth);
+    const QByteArray rtf =
+        "{\\rtf1 a" + QByteArray(depth, '{') + "{\\b x}\\par y" + QByteArray(depth, '}') + "b}";
+    QCOMPARE(read(rtf), "ax\nyb");
+}
+
+void tst_RtfReader::hugeFileSkipsWithoutCopies()
+{
+    const qsizetype size = 200 * 1024 * 1024;
+    QByteArray rtf;
+    rtf.reserve(size + 64);
+    rtf += "{\\rtf1 start{\\*\\junk ";
+    rtf += QByteArray(size, 'a');
+    rtf += "} end}";
+    QCOMPARE(read(rtf), "start end");
+}
+
+QTEST_GUILESS_MAIN(tst_RtfReader)
+#include "tst_rtfreader.moc"

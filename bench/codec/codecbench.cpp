@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -33,17 +34,39 @@ public:
     {
     }
 
-    // Median over `reps` children of one mode; nothing when any of them failed.
-    std::optional<Measurement> median(const QString &mode, int reps, qsizetype extra = 0)
+    // Runs `reps` rounds of the modes, one child each in turn, so that a change in the
+    // machine's load falls on ours and the floor alike; gives each mode's median, or
+    // nothing for a mode whose child failed. A save floor writes as many bytes as the save
+    // before it in the same round produced.
+    QMap<QString, std::optional<Measurement>> medians(const QStringList &modes, int reps)
     {
-        QList<Measurement> all;
-        for (int i = 0; i < reps; ++i) {
-            const auto m = child(mode, extra);
-            if (!m)
-                return std::nullopt;
-            all.append(*m);
+        QMap<QString, QList<Measurement>> samples;
+        QMap<QString, std::optional<Measurement>> result;
+        for (int round = 0; round < reps; ++round) {
+            qsizetype saved = 0;
+            for (const QString &mode : modes) {
+                if (result.contains(mode))
+                    continue; // failed before
+                const auto m = child(mode, mode == u"save-floor" ? saved : 0);
+                if (!m) {
+                    result.insert(mode, std::nullopt);
+                    continue;
+                }
+                if (mode == u"save-ours")
+                    saved = qsizetype(m->check);
+                samples[mode].append(*m);
+            }
         }
-        const auto mid = [&](auto field) {
+        for (auto it = samples.cbegin(); it != samples.cend(); ++it)
+            if (!result.contains(it.key()))
+                result.insert(it.key(), median(it.value()));
+        return result;
+    }
+
+private:
+    static Measurement median(const QList<Measurement> &all)
+    {
+        const auto mid = [&](double Measurement::*field) {
             QList<double> values;
             for (const Measurement &m : all)
                 values.append(m.*field);
@@ -51,11 +74,9 @@ public:
             const qsizetype n = values.size();
             return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
         };
-        return Measurement{mid(&Measurement::ms), mid(&Measurement::peakGrowthKb),
-                           all.front().check};
+        return {mid(&Measurement::ms), mid(&Measurement::peakGrowthKb), all.front().check};
     }
 
-private:
     std::optional<Measurement> child(const QString &mode, qsizetype extra)
     {
         QProcess process;
@@ -130,7 +151,7 @@ int runParent(int reps, qsizetype rtfBytes)
     plainFile.close();
 
     std::printf("codec benchmark: RTF %.1f MiB with %lld runs in %lld paragraphs, plain text "
-                "%.1f MiB; median of %d runs (setHtml and Open: %d)\n",
+                "%.1f MiB; median of %d runs (setHtml: %d)\n",
                 double(rtf.size()) / kMiB, qlonglong(runs.size()), qlonglong(paragraphs + 1),
                 double(plain.size()) / kMiB, reps, std::max(1, reps / 2 + 1));
     std::printf("  %-10s %-24s %12s %12s\n", "", "", "time", "peak growth");
@@ -138,33 +159,37 @@ int runParent(int reps, qsizetype rtfBytes)
 
     Bench bench(folder.path(), rtfBytes);
     const int slowReps = std::max(1, reps / 2 + 1);
-    const auto rtfFloor = bench.median(QStringLiteral("rtf-floor"), reps);
-    const auto rtfOurs = bench.median(QStringLiteral("rtf-ours"), reps);
-    const auto rtfHtml = bench.median(QStringLiteral("rtf-html"), slowReps);
+    auto load = bench.medians(
+        {QStringLiteral("rtf-floor"), QStringLiteral("rtf-ours"), QStringLiteral("open-ours")},
+        reps);
+    const auto rtfFloor = load.value(QStringLiteral("rtf-floor"));
+    const auto rtfOurs = load.value(QStringLiteral("rtf-ours"));
+    const auto openOurs = load.value(QStringLiteral("open-ours"));
+    const auto rtfHtml =
+        bench.medians({QStringLiteral("rtf-html")}, slowReps).value(QStringLiteral("rtf-html"));
     printRow("rtf load", "cursor floor", rtfFloor);
     printRow("", "rtf::readRtf", rtfOurs);
     printRow("", "setHtml", rtfHtml);
     checkSameText("readRtf's document", rtfOurs, rtfFloor);
+    printRow("open", "RichTextBox::LoadFile", openOurs);
+    checkSameText("the opened control", openOurs, rtfFloor);
     std::fflush(stdout);
 
-    const auto plainFloor = bench.median(QStringLiteral("plain-floor"), reps);
-    const auto plainOurs = bench.median(QStringLiteral("plain-ours"), reps);
+    auto plainLoad =
+        bench.medians({QStringLiteral("plain-floor"), QStringLiteral("plain-ours")}, reps);
+    const auto plainFloor = plainLoad.value(QStringLiteral("plain-floor"));
+    const auto plainOurs = plainLoad.value(QStringLiteral("plain-ours"));
     printRow("plain load", "setPlainText floor", plainFloor);
     printRow("", "readDocumentFile", plainOurs);
     checkSameText("readDocumentFile's document", plainOurs, plainFloor);
     std::fflush(stdout);
 
-    const auto saveOurs = bench.median(QStringLiteral("save-ours"), reps);
-    const auto saveFloor =
-        saveOurs ? bench.median(QStringLiteral("save-floor"), reps, qsizetype(saveOurs->check))
-                 : std::nullopt;
+    auto save = bench.medians({QStringLiteral("save-ours"), QStringLiteral("save-floor")}, reps);
+    const auto saveOurs = save.value(QStringLiteral("save-ours"));
+    const auto saveFloor = save.value(QStringLiteral("save-floor"));
     printRow("rtf save", "walk + fwrite floor", saveFloor);
     printRow("", "rtf::writeRtf", saveOurs);
     std::fflush(stdout);
-
-    const auto openOurs = bench.median(QStringLiteral("open-ours"), slowReps);
-    printRow("open", "RichTextBox::LoadFile", openOurs);
-    checkSameText("the opened control", openOurs, rtfFloor);
 
     printRatio("rtf load ratio", rtfOurs, rtfFloor, &Measurement::ms, "goal <= 1.5, as Open");
     printRatio("setHtml/readRtf ratio", rtfHtml, rtfOurs, &Measurement::ms, "expected >= 4");

@@ -52,7 +52,9 @@ void RecordingPopups::popup(QMenu &menu)
         return;
     for (QAction *action : actions) {
         if (action->objectName() == shown.chosen) {
-            action->trigger();
+            // A greyed or hidden item cannot be clicked: the menu just closes.
+            if (action->isEnabled() && action->isVisible())
+                action->trigger();
             return;
         }
     }

@@ -36,8 +36,8 @@ struct ShownPopup
 // Pop-up menus that record each menu shown and then either dismiss it or choose one of
 // its actions, from a queue. An empty queue dismisses the menu (the user clicked
 // elsewhere). Choosing triggers the action before popup() returns, as the real menu
-// does; a disabled action does nothing when triggered, as a greyed item does nothing
-// when clicked. Asking for an action the menu does not hold fails the running test.
+// does. Choosing a disabled or hidden item does nothing (the user cannot click it) and the
+// menu counts as dismissed. Asking for an action the menu does not hold fails the test.
 class RecordingPopups : public PopupMenus
 {
 public:

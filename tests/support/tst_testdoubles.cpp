@@ -116,9 +116,14 @@ private slots:
         popups.choose(QStringLiteral("mnuPaste"));
         popups.popup(menu);
         popups.popup(menu); // a greyed item does nothing
+        paste->setEnabled(true);
+        paste->setVisible(false);
+        popups.choose(QStringLiteral("mnuPaste"));
+        popups.popup(menu); // nor does a hidden one
         popups.popup(menu); // nothing queued: dismissed
         QCOMPARE(ran, QStringList{"cut"});
-        QCOMPARE(popups.count(), 3);
+        QCOMPARE(popups.count(), 4);
+        QVERIFY(!popups.shown()[2].item(QStringLiteral("mnuPaste"))->visible);
         const ShownPopup &first = popups.shown()[0];
         QCOMPARE(first.menuName, QStringLiteral("mnuEdit"));
         QCOMPARE(first.chosen, QStringLiteral("mnuCut"));

@@ -1,6 +1,6 @@
 // Start-up, the document title, the three exit questions, closing from the frame,
 // About, and the keys that must stay with the editor or do nothing.
-#include "testservices.h"
+#include "startedwindow.h"
 
 #include "platform/commondialog.h"
 #include "platform/messagebox.h"
@@ -22,19 +22,8 @@ class StartupExitTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_services = std::make_unique<TestServices>();
-        m_window = std::make_unique<FrmMain>(m_services->services());
-        m_window->Load();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_services.reset();
-    }
+    void init() { m_started = std::make_unique<StartedWindow>(); }
+    void cleanup() { m_started.reset(); }
 
     void designedCaptionIsReplacedBeforeTheWindowShows()
     {
@@ -47,9 +36,9 @@ private slots:
 
     void startsUntitled()
     {
-        QCOMPARE(m_window->windowTitle(), QString("NoName.txt  -  Tarvex 2.0b"));
-        QCOMPARE(m_window->saveAsDialog->FileName(), QString("NoName.txt"));
-        QVERIFY(m_window->openDialog->FileName().isEmpty());
+        QCOMPARE(window()->windowTitle(), QString("NoName.txt  -  Tarvex 2.0b"));
+        QCOMPARE(window()->saveAsDialog->FileName(), QString("NoName.txt"));
+        QVERIFY(window()->openDialog->FileName().isEmpty());
     }
 
     void documentTitle_data()
@@ -94,62 +83,62 @@ private slots:
         QFETCH(QString, question);
         QFETCH(int, answer);
         QFETCH(bool, ends);
-        m_window->txtEditor->setText("keep me");
-        m_window->txtWindow->setText("buffer");
-        m_window->txtEditor->setSelStart(2);
-        m_window->txtEditor->setSelLength(3);
-        m_services->messages.answer(answer);
+        window()->txtEditor->setText("keep me");
+        window()->txtWindow->setText("buffer");
+        window()->txtEditor->setSelStart(2);
+        window()->txtEditor->setSelLength(3);
+        services().messages.answer(answer);
 
         trigger(control);
 
-        QCOMPARE(m_services->messages.count(), 1);
-        const ShownMessageBox &box = m_services->messages.last();
+        QCOMPARE(services().messages.count(), 1);
+        const ShownMessageBox &box = services().messages.last();
         QCOMPARE(box.text, question);
         QCOMPARE(box.style, MsgStyle::YesNoCancel);
         QCOMPARE(box.title, QString("Confirm Exit"));
-        QCOMPARE(m_services->end.calls(), ends ? 1 : 0);
+        QCOMPARE(services().end.calls(), ends ? 1 : 0);
         if (!ends) {
-            QCOMPARE(m_window->txtEditor->Text(), QString("keep me"));
-            QCOMPARE(m_window->txtEditor->SelStart(), 2);
-            QCOMPARE(m_window->txtEditor->SelLength(), 3);
-            QCOMPARE(m_window->txtWindow->Text(), QString("buffer"));
-            QCOMPARE(m_window->windowTitle(), QString("NoName.txt  -  Tarvex 2.0b"));
+            QCOMPARE(window()->txtEditor->Text(), QString("keep me"));
+            QCOMPARE(window()->txtEditor->SelStart(), 2);
+            QCOMPARE(window()->txtEditor->SelLength(), 3);
+            QCOMPARE(window()->txtWindow->Text(), QString("buffer"));
+            QCOMPARE(window()->windowTitle(), QString("NoName.txt  -  Tarvex 2.0b"));
         }
     }
 
     void exitButtonKeepsTheFocusAfterNo()
     {
-        m_services->messages.answer(MsgAnswer::No);
-        QTest::mouseClick(m_window->btnExit, Qt::LeftButton);
-        QCOMPARE(m_services->messages.count(), 1);
-        QCOMPARE(QApplication::focusWidget(), m_window->btnExit);
+        services().messages.answer(MsgAnswer::No);
+        QTest::mouseClick(window()->btnExit, Qt::LeftButton);
+        QCOMPARE(services().messages.count(), 1);
+        QCOMPARE(QApplication::focusWidget(), window()->btnExit);
     }
 
     void fileExitLeavesTypingInTheEditorAfterNo()
     {
-        m_services->messages.answer(MsgAnswer::No);
-        m_window->mnuExit->trigger();
-        QCOMPARE(m_services->messages.count(), 1);
+        services().messages.answer(MsgAnswer::No);
+        window()->mnuExit->trigger();
+        QCOMPARE(services().messages.count(), 1);
         QTest::keyClicks(QApplication::focusWidget(), "abc");
-        QCOMPARE(m_window->txtEditor->Text(), QString("abc"));
+        QCOMPARE(window()->txtEditor->Text(), QString("abc"));
     }
 
     void closingTheWindowAsksNothing()
     {
-        m_window->txtEditor->setText("unsaved work");
-        QVERIFY(m_window->close());
-        QVERIFY(!m_window->isVisible());
-        QCOMPARE(m_services->messages.count(), 0);
+        window()->txtEditor->setText("unsaved work");
+        QVERIFY(window()->close());
+        QVERIFY(!window()->isVisible());
+        QCOMPARE(services().messages.count(), 0);
         QVERIFY(QApplication::quitOnLastWindowClosed());
     }
 
     void aboutShowsTheCreditsAndReturnsToTheEditor()
     {
-        m_services->messages.answer(MsgAnswer::Ok);
-        QTest::mouseClick(m_window->cmdAboutMe, Qt::LeftButton);
+        services().messages.answer(MsgAnswer::Ok);
+        QTest::mouseClick(window()->cmdAboutMe, Qt::LeftButton);
 
-        QCOMPARE(m_services->messages.count(), 1);
-        const ShownMessageBox &box = m_services->messages.last();
+        QCOMPARE(services().messages.count(), 1);
+        const ShownMessageBox &box = services().messages.last();
         QCOMPARE(box.style, MsgStyle::OkOnly);
         QVERIFY(box.title.isEmpty());
         QCOMPARE(box.text, aboutCredits());
@@ -157,7 +146,7 @@ private slots:
         QVERIFY2(qAbs(box.text.size() - 670) <= 70, qPrintable(QString::number(box.text.size())));
 
         QTest::keyClicks(QApplication::focusWidget(), "after");
-        QCOMPARE(m_window->txtEditor->Text(), QString("after"));
+        QCOMPARE(window()->txtEditor->Text(), QString("after"));
     }
 
     void tabStaysInTheEditor_data()
@@ -170,7 +159,7 @@ private slots:
     {
         QFETCH(int, key);
         QWidget *focus = QApplication::focusWidget();
-        QVERIFY(m_window->txtEditor->isAncestorOf(focus) || focus == m_window->txtEditor);
+        QVERIFY(window()->txtEditor->isAncestorOf(focus) || focus == window()->txtEditor);
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
                             key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
@@ -193,24 +182,24 @@ private slots:
         QFETCH(QKeySequence, keys);
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->setText("sentinel");
-        m_window->txtEditor->setText("some text");
-        m_window->txtEditor->setSelStart(0);
-        m_window->txtEditor->setSelLength(4);
-        QSignalSpy changes(m_window->txtEditor, &RichTextBox::Change);
-        QList<QAction *> all = m_window->findChildren<QAction *>();
+        window()->txtEditor->setText("some text");
+        window()->txtEditor->setSelStart(0);
+        window()->txtEditor->setSelLength(4);
+        QSignalSpy changes(window()->txtEditor, &RichTextBox::Change);
+        QList<QAction *> all = window()->findChildren<QAction *>();
         QList<QSharedPointer<QSignalSpy>> triggered;
         for (QAction *action : all)
             triggered.append(QSharedPointer<QSignalSpy>::create(action, &QAction::triggered));
 
         QTest::keySequence(QApplication::focusWidget(), keys);
 
-        QCOMPARE(m_window->txtEditor->Text(), QString("some text"));
-        QCOMPARE(m_window->txtEditor->SelLength(), 4);
+        QCOMPARE(window()->txtEditor->Text(), QString("some text"));
+        QCOMPARE(window()->txtEditor->SelLength(), 4);
         QCOMPARE(changes.count(), 0);
         QCOMPARE(clipboard->text(), QString("sentinel"));
         for (int i = 0; i < all.size(); ++i)
             QVERIFY2(triggered[i]->isEmpty(), qPrintable(all[i]->objectName()));
-        QCOMPARE(m_services->messages.count(), 0);
+        QCOMPARE(services().messages.count(), 0);
     }
 
     // The editor lets the window's shortcuts through: the item fires, not the editor's own
@@ -228,41 +217,43 @@ private slots:
     {
         QFETCH(QKeySequence, keys);
         QFETCH(QString, item);
-        auto *action = m_window->findChild<QAction *>(item);
+        auto *action = window()->findChild<QAction *>(item);
         action->setEnabled(true);
         QGuiApplication::clipboard()->setText("sentinel");
-        m_window->txtEditor->setText("some text");
-        m_window->txtEditor->setSelLength(4);
+        window()->txtEditor->setText("some text");
+        window()->txtEditor->setSelLength(4);
         QSignalSpy triggered(action, &QAction::triggered);
 
         QTest::keySequence(QApplication::focusWidget(), keys);
 
         QCOMPARE(triggered.count(), 1);
-        QCOMPARE(m_window->txtEditor->Text(), QString("some text"));
+        QCOMPARE(window()->txtEditor->Text(), QString("some text"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("sentinel"));
     }
 
     void itemsWithoutACommandDoNothing()
     {
-        m_window->txtEditor->setText("unchanged");
-        for (QAction *item : {m_window->mnuFont, m_window->mnuSummary, m_window->mnuDate3})
+        window()->txtEditor->setText("unchanged");
+        for (QAction *item : {window()->mnuFont, window()->mnuSummary, window()->mnuDate3})
             item->trigger();
-        QCOMPARE(m_window->txtEditor->Text(), QString("unchanged"));
-        QCOMPARE(m_services->messages.count(), 0);
-        QCOMPARE(m_services->dialogs.requests().size(), 0);
+        QCOMPARE(window()->txtEditor->Text(), QString("unchanged"));
+        QCOMPARE(services().messages.count(), 0);
+        QCOMPARE(services().dialogs.requests().size(), 0);
     }
 
 private:
     void trigger(const QString &control)
     {
-        if (auto *button = m_window->findChild<QPushButton *>(control))
+        if (auto *button = window()->findChild<QPushButton *>(control))
             QTest::mouseClick(button, Qt::LeftButton);
         else
-            m_window->findChild<QAction *>(control)->trigger();
+            window()->findChild<QAction *>(control)->trigger();
     }
 
-    std::unique_ptr<TestServices> m_services;
-    std::unique_ptr<FrmMain> m_window;
+    FrmMain *window() const { return m_started->window.get(); }
+    TestServices &services() const { return m_started->services; }
+
+    std::unique_ptr<StartedWindow> m_started;
 };
 
 QTEST_MAIN(StartupExitTest)

@@ -1,7 +1,7 @@
 // The window as designed: every control's kind, place, caption, font, colours, tool tip
 // and start state, and the menu tree. The expectations are written out here from the
 // design, independently of the tables the window is built from.
-#include "testservices.h"
+#include "startedwindow.h"
 
 #include "platform/richtextbox.h"
 #include "window/frmmain.h"
@@ -36,25 +36,14 @@ class WindowDesignTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_services = std::make_unique<TestServices>();
-        m_window = std::make_unique<FrmMain>(m_services->services());
-        m_window->Load();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_services.reset();
-    }
+    void init() { m_started = std::make_unique<StartedWindow>(); }
+    void cleanup() { m_started.reset(); }
 
     void clientAreaHasTheDesignedSize()
     {
-        QWidget *client = m_window->centralWidget();
+        QWidget *client = window()->centralWidget();
         QCOMPARE(client->size(), QSize(9420 / 15, 7140 / 15));
-        QVERIFY(m_window->menuBar()->isVisible());
+        QVERIFY(window()->menuBar()->isVisible());
     }
 
     void controlsArePlacedAsDesigned_data()
@@ -95,7 +84,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, parentName);
         QFETCH(QRect, rect);
-        auto *widget = m_window->findChild<QWidget *>(name);
+        auto *widget = window()->findChild<QWidget *>(name);
         QVERIFY2(widget, qPrintable(name));
         QCOMPARE(widget->parentWidget()->objectName(), parentName);
         QCOMPARE(widget->geometry(), rect);
@@ -104,15 +93,15 @@ private slots:
     void resizingMovesNothing()
     {
         QList<QPair<QWidget *, QRect>> before;
-        for (QWidget *widget : m_window->centralWidget()->findChildren<QWidget *>())
+        for (QWidget *widget : window()->centralWidget()->findChildren<QWidget *>())
             before.append({widget, widget->geometry()});
-        m_window->resize(1000, 800);
-        QTRY_COMPARE(m_window->size(), QSize(1000, 800));
-        m_window->showMaximized();
+        window()->resize(1000, 800);
+        QTRY_COMPARE(window()->size(), QSize(1000, 800));
+        window()->showMaximized();
         QCoreApplication::processEvents();
         for (const auto &[widget, rect] : before)
             QCOMPARE(widget->geometry(), rect);
-        QVERIFY(m_window->centralWidget()->autoFillBackground());
+        QVERIFY(window()->centralWidget()->autoFillBackground());
     }
 
     void toolbarButtons_data()
@@ -167,7 +156,7 @@ private slots:
         QFETCH(QString, toolTip);
         QFETCH(QString, caption);
         QFETCH(bool, enabled);
-        auto *button = m_window->findChild<QPushButton *>(name);
+        auto *button = window()->findChild<QPushButton *>(name);
         QVERIFY(button);
         QCOMPARE(button->toolTip(), toolTip);
         QCOMPARE(button->text(), caption);
@@ -186,8 +175,8 @@ private slots:
 
     void cutAndCopyShowDifferentPictures()
     {
-        const QImage cut = m_window->cmdCut->icon().pixmap(32).toImage();
-        const QImage copy = m_window->cmdCopy->icon().pixmap(32).toImage();
+        const QImage cut = window()->cmdCut->icon().pixmap(32).toImage();
+        const QImage copy = window()->cmdCopy->icon().pixmap(32).toImage();
         QVERIFY(!cut.isNull());
         QVERIFY(cut != copy);
     }
@@ -206,7 +195,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, bold);
         QFETCH(bool, italic);
-        auto *button = m_window->findChild<QPushButton *>(name);
+        auto *button = window()->findChild<QPushButton *>(name);
         QCOMPARE(button->font().family(), QString("Tahoma"));
         QCOMPARE(button->font().pointSizeF(), 15.75);
         QCOMPARE(button->font().bold(), bold);
@@ -257,7 +246,7 @@ private slots:
         QFETCH(bool, italic);
         QFETCH(bool, centred);
         QFETCH(bool, visible);
-        auto *label = m_window->findChild<QLabel *>(name);
+        auto *label = window()->findChild<QLabel *>(name);
         QVERIFY(label);
         QCOMPARE(label->text(), caption);
         if (!family.isEmpty())
@@ -271,7 +260,7 @@ private slots:
 
     void styleIndicatorsAreLightGreen()
     {
-        for (QLabel *label : {m_window->lblBold, m_window->lblItalic, m_window->lblUnderline}) {
+        for (QLabel *label : {window()->lblBold, window()->lblItalic, window()->lblUnderline}) {
             QVERIFY(label->autoFillBackground());
             QCOMPARE(label->palette().color(QPalette::Window), bgr(0x0080FF80));
         }
@@ -279,15 +268,15 @@ private slots:
 
     void editorsStartEmptyWithTheirFonts()
     {
-        RichTextBox *editor = m_window->txtEditor;
+        RichTextBox *editor = window()->txtEditor;
         QCOMPARE(editor->Text(), QString());
-        QCOMPARE(m_window->txtWindow->Text(), QString());
+        QCOMPARE(window()->txtWindow->Text(), QString());
         QCOMPARE(editor->font().family(), QString("Times New Roman"));
         QCOMPARE(editor->font().pointSizeF(), 14.25);
         QCOMPARE(editor->font().weight(), QFont::Normal);
         QVERIFY(!editor->font().italic() && !editor->font().underline());
         QVERIFY(!editor->font().strikeOut());
-        QCOMPARE(m_window->txtWindow->font().pointSizeF(), 8.25);
+        QCOMPARE(window()->txtWindow->font().pointSizeF(), 8.25);
     }
 
     void designedFontsMapToMetricCompatibleFaces_data()
@@ -312,22 +301,22 @@ private slots:
     {
         for (const char *name :
              {"saveAsDialog", "borderDialog", "printerDialog", "fontDialog", "openDialog"}) {
-            QObject *dialog = m_window->findChild<QObject *>(name);
+            QObject *dialog = window()->findChild<QObject *>(name);
             QVERIFY2(dialog, name);
         }
     }
 
     void editorHasTheFocusAtStart()
     {
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QTRY_VERIFY(m_window->txtEditor->isAncestorOf(QApplication::focusWidget()) ||
-                    QApplication::focusWidget() == m_window->txtEditor);
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTRY_VERIFY(window()->txtEditor->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == window()->txtEditor);
     }
 
     void menuBarShowsFourMenusInOrder()
     {
         QStringList titles;
-        for (QAction *action : m_window->menuBar()->actions())
+        for (QAction *action : window()->menuBar()->actions())
             titles << action->text();
         QCOMPARE(titles, QStringList({"&File", "&Edit", "&Special", "Throw Errors"}));
     }
@@ -390,7 +379,7 @@ private slots:
     {
         QFETCH(QString, menu);
         QFETCH(QStringList, items);
-        auto *owner = m_window->findChild<QMenu *>(menu);
+        auto *owner = window()->findChild<QMenu *>(menu);
         QVERIFY(owner);
         const QList<QAction *> actions = owner->actions();
         QCOMPARE(actions.size(), items.size());
@@ -416,17 +405,19 @@ private slots:
 
     void popupMenusAreNotInTheMenuBar()
     {
-        for (QAction *action : m_window->menuBar()->actions()) {
-            QVERIFY(action->menu() != m_window->mnuX);
-            QVERIFY(action->menu() != m_window->mnuFun);
+        for (QAction *action : window()->menuBar()->actions()) {
+            QVERIFY(action->menu() != window()->mnuX);
+            QVERIFY(action->menu() != window()->mnuFun);
         }
-        QVERIFY(!m_window->mnuX->isVisible());
-        QVERIFY(!m_window->mnuFun->isVisible());
+        QVERIFY(!window()->mnuX->isVisible());
+        QVERIFY(!window()->mnuFun->isVisible());
     }
 
 private:
-    std::unique_ptr<TestServices> m_services;
-    std::unique_ptr<FrmMain> m_window;
+    FrmMain *window() const { return m_started->window.get(); }
+    TestServices &services() const { return m_started->services; }
+
+    std::unique_ptr<StartedWindow> m_started;
 };
 
 QTEST_MAIN(WindowDesignTest)

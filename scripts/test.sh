@@ -3,7 +3,7 @@
 # failure.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-test_packages=(xvfb xauth libreoffice-writer-nogui strace)
+test_packages=(xvfb xauth libreoffice-writer-nogui strace clang libclang-rt-14-dev llvm)
 install_missing "${build_packages[@]}" "${test_packages[@]}"
 configure_and_build -DBUILD_TESTING=ON
 
@@ -11,3 +11,6 @@ cd "$build"
 ctest --output-on-failure -j "$(nproc)"
 
 # Extra stages (fuzzing, benchmarks) are added below this line.
+
+# The RTF reader under libFuzzer, ASan and UBSan: seeds, then a minute of fuzzing.
+"$repo/scripts/fuzz.sh" "$repo/build-fuzz"

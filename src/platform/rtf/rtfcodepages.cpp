@@ -139,6 +139,9 @@ CodePages::Page &CodePages::page(int codePage)
     auto it = m_pages.find(codePage);
     if (it != m_pages.end())
         return *it->second;
+    // A file can name any number of pages; past a few, the rest read as Windows-1252.
+    if (m_pages.size() >= maxPages && codePage != 1252)
+        return page(1252);
     auto p = std::make_unique<Page>();
     p->name = converterName(codePage);
     if (!QStringDecoder(p->name.constData()).isValid())

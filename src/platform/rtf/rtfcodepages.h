@@ -31,6 +31,7 @@ private:
     struct Page;
     Page &page(int codePage);
 
+    static constexpr size_t maxPages = 32;
     std::map<int, std::unique_ptr<Page>> m_pages;
 };
 

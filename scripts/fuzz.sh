@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the RTF reader's libFuzzer target with clang, ASan and UBSan, replays the seed
+# corpus, then fuzzes for a minute. Exits non-zero when an input crashes the reader.
+# Usage: scripts/fuzz.sh [build dir]   (default: build-fuzz beside the sources)
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-"$repo/build-fuzz"}
+seconds=${TARVEX_FUZZ_SECONDS:-60}
+
+cmake -S "$repo/tests/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+fuzzer="$build/fuzz_rtfreader"
+seeds="$repo/tests/fuzz/seeds"
+corpus="$build/corpus"
+mkdir -p "$corpus"
+
+# The shared corpus of other programs' files, when this checkout has one beside it;
+# linked from the build directory, never copied into the sources.
+shared=${TARVEX_SHARED_DIR:-"$repo/../shared"}
+inputs=("$corpus" "$seeds")
+if [ -d "$shared/corpus/rtf/peers" ]; then
+    mkdir -p "$build/shared-seeds"
+    for f in "$shared"/corpus/rtf/peers/*.rtf; do
+        ln -sf "$f" "$build/shared-seeds/"
+    done
+    inputs+=("$build/shared-seeds")
+fi
+
+options=(-timeout=2 -rss_limit_mb=1024 -max_len=65536 -dict="$repo/tests/fuzz/rtf.dict"
+    -artifact_prefix="$build/")
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+echo "Replaying the seeds"
+"$fuzzer" "${options[@]}" -runs=0 "${inputs[@]:1}"
+
+echo "Fuzzing for $seconds s"
+"$fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}"

@@ -144,7 +144,12 @@ RichTextBox::RichTextBox(QWidget *parent)
 
 RichTextBox::~RichTextBox()
 {
+    // The editor goes first, while everything it refers to is still here.
     QObject::disconnect(d->changes);
+    d->offsets.reset();
+    d->edit->removeEventFilter(this);
+    d->edit->setQuietCounter(nullptr);
+    delete d->edit;
 }
 
 void RichTextBox::watchDocument()

@@ -209,6 +209,27 @@ private slots:
         QCOMPARE(click.count(), 1);
     }
 
+    // A double click: MouseDown, MouseUp, Click, then the second press selects the word and
+    // its release raises MouseUp alone.
+    void doubleClickEvents()
+    {
+        box->setText(QStringLiteral("some words"));
+        QSignalSpy down(box, &RichTextBox::MouseDown);
+        QSignalSpy up(box, &RichTextBox::MouseUp);
+        QSignalSpy click(box, &RichTextBox::Click);
+        QTextCursor at = edit->textCursor();
+        at.setPosition(7);
+        const QPoint inWord = edit->cursorRect(at).center();
+        QTest::mousePress(edit->viewport(), Qt::LeftButton, {}, inWord);
+        QTest::mouseRelease(edit->viewport(), Qt::LeftButton, {}, inWord);
+        QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, inWord);
+        QTest::mouseRelease(edit->viewport(), Qt::LeftButton, {}, inWord);
+        QCOMPARE(box->SelText(), QStringLiteral("words"));
+        QCOMPARE(down.count(), 1);
+        QCOMPARE(up.count(), 2);
+        QCOMPARE(click.count(), 1);
+    }
+
     // MouseUp and Click come after the control moved its caret, so their handlers read the
     // selection the release leaves.
     void mouseUpSeesTheNewSelection()
@@ -253,8 +274,13 @@ private slots:
         QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 5),
                               edit->mapToGlobal(QPoint(10, 5)));
         QApplication::sendEvent(edit, &key);
-        QCOMPARE(down.count(), 1);
+        // Through the window, where Qt makes the context menu event from the press itself.
+        const QPoint inWindow = edit->viewport()->mapTo(&window->main, QPoint(10, 5));
+        QTest::mousePress(window->main.windowHandle(), Qt::RightButton, {}, inWindow);
+        QTest::mouseRelease(window->main.windowHandle(), Qt::RightButton, {}, inWindow);
+        QCOMPARE(down.count(), 2);
         QCOMPARE(down.at(0).at(0).toInt(), 2);
+        QCOMPARE(down.at(1).at(0).toInt(), 2);
         QVERIFY(!sawPopup);
         QVERIFY(!QApplication::activePopupWidget());
     }

@@ -26,10 +26,9 @@ constexpr std::int32_t FontEffects = 0x100; // the underline and strikeout boxes
 // centred on it, and goes away with it.
 void placeOverActiveWindow(QDialog &dialog)
 {
+    // With no window active (the program is in the background) it stays where it was.
     QWidget *owner = QApplication::activeWindow();
-    if (owner == &dialog)
-        owner = nullptr;
-    if (dialog.parentWidget() != owner)
+    if (owner && owner != &dialog && dialog.parentWidget() != owner)
         dialog.setParent(owner, dialog.windowFlags() | Qt::Dialog);
 }
 

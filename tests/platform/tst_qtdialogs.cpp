@@ -174,6 +174,32 @@ private slots:
         QVERIFY(!presenter.showPrinter(1, true));
     }
 
+    void dialogsAreModalOverTheActiveWindow()
+    {
+        QWidget window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QtDialogPresenter presenter;
+        QWidget *colorOwner = nullptr;
+        QWidget *fontOwner = nullptr;
+        ModalPoller::whenShown<QColorDialog>([&](QColorDialog *dialog) {
+            colorOwner = dialog->parentWidget();
+            dialog->reject();
+        });
+        presenter.showColor(0);
+        // The headless platform does not give the activation back by itself.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ModalPoller::whenShown<QFontDialog>([&](QFontDialog *dialog) {
+            fontOwner = dialog->parentWidget();
+            dialog->reject();
+        });
+        presenter.showFont({family, 10.0f}, DialogFlags::ScreenFontsEffectsForceExist);
+        QCOMPARE(colorOwner, &window);
+        QCOMPARE(fontOwner, &window);
+    }
+
     void dialogsAreReusedAcrossShows()
     {
         QtDialogPresenter presenter;

@@ -195,15 +195,26 @@ private slots:
         QVERIFY(!QFile::exists(path(QStringLiteral("brand new.txt"))));
     }
 
+    void createPromptNoKeepsTheDialogOpen_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("No") << false;
+        QTest::newRow("Escape") << true;
+    }
+
     void createPromptNoKeepsTheDialogOpen()
     {
+        QFETCH(bool, escape);
         QtDialogPresenter presenter;
         bool asked = false;
         bool stillOpen = false;
         ModalPoller::whenShown<QFileDialog>([&](QFileDialog *dialog) {
             ModalPoller::whenShown<QMessageBox>([&](QMessageBox *box) {
                 asked = true;
-                box->button(QMessageBox::No)->click();
+                if (escape)
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    box->button(QMessageBox::No)->click();
             });
             acceptWith(dialog, QStringLiteral("missing.txt"));
             stillOpen = dialog->isVisible();

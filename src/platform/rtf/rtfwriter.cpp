@@ -10,6 +10,7 @@
 #include <QTextImageFormat>
 
 #include <cmath>
+#include <vector>
 
 namespace tarvex::rtf {
 
@@ -17,7 +18,7 @@ namespace {
 
 struct ParagraphState
 {
-    const char *alignment = "\\ql";
+    std::string_view alignment = "\\ql";
     int leftIndent = 0;
     int rightIndent = 0;
     int firstLineIndent = 0;
@@ -40,7 +41,7 @@ struct CharacterState
     QTextCharFormat::VerticalAlignment verticalAlignment = QTextCharFormat::AlignNormal;
 };
 
-const char *alignmentWord(Qt::Alignment alignment)
+std::string_view alignmentWord(Qt::Alignment alignment)
 {
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignJustify)
@@ -62,30 +63,84 @@ public:
 
     QByteArray write()
     {
+        // The tables come first in the file, so every format of the document is looked at
+        // before any text is written: formats no text uses any more cost a table entry.
         fontIndex(defaultFontFamily(m_document)); // \deff0
-        m_body.controlWord("\\uc", 1);
-        m_body.controlWord("\\pard");
+        const QList<QTextFormat> formats = m_document.allFormats();
+        m_formats.resize(static_cast<std::size_t>(formats.size()));
+        for (qsizetype i = 0; i < formats.size(); ++i) {
+            if (!formats[i].isCharFormat())
+                continue;
+            const QTextCharFormat format = formats[i].toCharFormat();
+            m_formats[static_cast<std::size_t>(i)] = {true, format.isImageFormat(),
+                                                      characterState(format)};
+        }
+        m_tableFonts = static_cast<int>(m_fonts.size());
+        m_tableColors = static_cast<int>(m_colors.size());
+        m_out.reserve(static_cast<std::size_t>(m_document.characterCount()) * 3 / 2 + 4096);
+        writeHeader();
+        m_out.controlWord("\\uc", 1);
+        m_out.controlWord("\\pard");
         for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
             writeBlock(block, !block.next().isValid());
-        m_body.closeGroup();
-        return header() + m_body.bytes();
+        m_out.closeGroup();
+        return m_out.take();
     }
 
 private:
+    // What a character format means for the writer, worked out once per format of the
+    // document rather than once per fragment.
+    struct KnownFormat
+    {
+        bool known = false;
+        bool image = false;
+        CharacterState state;
+    };
+
+    const KnownFormat &formatAt(int index, const QTextFragment &fragment)
+    {
+        if (index < 0)
+            index = 0;
+        if (static_cast<std::size_t>(index) >= m_formats.size())
+            m_formats.resize(static_cast<std::size_t>(index) + 1);
+        KnownFormat &known = m_formats[static_cast<std::size_t>(index)];
+        if (!known.known) {
+            // Every format is in allFormats(); should one not be, it must still not name a
+            // font or colour that the tables, written already, lack.
+            const QTextCharFormat format = fragment.charFormat();
+            known.known = true;
+            known.image = format.isImageFormat();
+            known.state = characterState(format);
+            if (known.state.font >= m_tableFonts)
+                known.state.font = 0;
+            if (known.state.color > m_tableColors)
+                known.state.color = 0;
+            if (known.state.highlight > m_tableColors)
+                known.state.highlight = 0;
+        }
+        return known;
+    }
+
     void writeBlock(const QTextBlock &block, bool last)
     {
         writeParagraphState(block);
+        const QString text = block.text();
+        // Fragments follow each other without gaps: their offsets add up, which is much
+        // cheaper than asking each for its position.
+        qsizetype offset = 0;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.isImageFormat()) {
-                const QString text = fragment.text();
-                for (qsizetype i = 0; i < text.size(); ++i)
-                    writePicture(m_body, m_document, format.toImageFormat());
-                continue;
+            const KnownFormat &format = formatAt(fragment.charFormatIndex(), fragment);
+            const int length = fragment.length();
+            if (format.image) {
+                const QTextImageFormat image = fragment.charFormat().toImageFormat();
+                for (int i = 0; i < length; ++i)
+                    writePicture(m_out, m_document, image);
+            } else {
+                writeCharacterState(format.state);
+                m_out.text(QStringView(text).mid(offset, length));
             }
-            writeCharacterState(format);
-            m_body.text(fragment.text());
+            offset += length;
         }
         // Word processors read text after the last \par as one more paragraph, and a \par
         // just before the end as closing the last paragraph, not opening an empty one. So the
@@ -93,8 +148,8 @@ private:
         // document has one paragraph even without any \par).
         const bool empty = block.length() <= 1;
         if (!last || (empty && block != m_document.begin())) {
-            m_body.controlWord("\\par");
-            m_body.newLine();
+            m_out.controlWord("\\par");
+            m_out.newLine();
         }
     }
 
@@ -112,12 +167,12 @@ private:
         if (state == m_paragraph)
             return;
         m_paragraph = state;
-        m_body.controlWord("\\pard");
-        if (std::string_view(state.alignment) != "\\ql")
-            m_body.controlWord(state.alignment);
-        const auto optional = [this](const char *word, int value) {
+        m_out.controlWord("\\pard");
+        if (state.alignment != "\\ql")
+            m_out.controlWord(state.alignment);
+        const auto optional = [this](std::string_view word, int value) {
             if (value != 0)
-                m_body.controlWord(word, value);
+                m_out.controlWord(word, value);
         };
         optional("\\li", state.leftIndent);
         optional("\\ri", state.rightIndent);
@@ -126,46 +181,50 @@ private:
         optional("\\sa", state.spaceAfter);
     }
 
-    void writeCharacterState(const QTextCharFormat &format)
+    CharacterState characterState(const QTextCharFormat &format)
     {
         const RunFormat run = runFormat(format, m_document);
-        CharacterState next;
-        next.font = fontIndex(run.font);
-        next.halfPoints = std::max(1, static_cast<int>(std::lround(run.size * 2)));
-        next.bold = run.bold;
-        next.italic = run.italic;
-        next.underline = run.underline;
-        next.strike = run.strike;
-        next.color = run.color.isValid() ? colorIndex(run.color) : 0;
-        next.highlight = format.background().style() != Qt::NoBrush
-                             ? colorIndex(format.background().color())
-                             : 0;
-        next.verticalAlignment = format.verticalAlignment();
+        CharacterState state;
+        state.font = fontIndex(run.font);
+        state.halfPoints = std::max(1, static_cast<int>(std::lround(run.size * 2)));
+        state.bold = run.bold;
+        state.italic = run.italic;
+        state.underline = run.underline;
+        state.strike = run.strike;
+        state.color = run.color.isValid() ? colorIndex(run.color) : 0;
+        state.highlight = format.background().style() != Qt::NoBrush
+                              ? colorIndex(format.background().color())
+                              : 0;
+        state.verticalAlignment = format.verticalAlignment();
+        return state;
+    }
 
+    void writeCharacterState(const CharacterState &next)
+    {
         CharacterState &now = m_character;
         if (next.font != now.font)
-            m_body.controlWord("\\f", next.font);
+            m_out.controlWord("\\f", next.font);
         if (next.halfPoints != now.halfPoints)
-            m_body.controlWord("\\fs", next.halfPoints);
-        const auto toggle = [this](bool was, bool is, const char *on, const char *off) {
+            m_out.controlWord("\\fs", next.halfPoints);
+        const auto toggle = [this](bool was, bool is, std::string_view on, std::string_view off) {
             if (was != is)
-                m_body.controlWord(is ? on : off);
+                m_out.controlWord(is ? on : off);
         };
         toggle(now.bold, next.bold, "\\b", "\\b0");
         toggle(now.italic, next.italic, "\\i", "\\i0");
         toggle(now.underline, next.underline, "\\ul", "\\ulnone");
         toggle(now.strike, next.strike, "\\strike", "\\strike0");
         if (next.color != now.color)
-            m_body.controlWord("\\cf", next.color);
+            m_out.controlWord("\\cf", next.color);
         if (next.highlight != now.highlight)
-            m_body.controlWord("\\highlight", next.highlight);
+            m_out.controlWord("\\highlight", next.highlight);
         if (next.verticalAlignment != now.verticalAlignment) {
             if (next.verticalAlignment == QTextCharFormat::AlignSuperScript)
-                m_body.controlWord("\\super");
+                m_out.controlWord("\\super");
             else if (next.verticalAlignment == QTextCharFormat::AlignSubScript)
-                m_body.controlWord("\\sub");
+                m_out.controlWord("\\sub");
             else
-                m_body.controlWord("\\nosupersub");
+                m_out.controlWord("\\nosupersub");
         }
         now = next;
     }
@@ -193,9 +252,9 @@ private:
         return index;
     }
 
-    QByteArray header() const
+    void writeHeader()
     {
-        RtfOutput out;
+        RtfOutput &out = m_out;
         out.openGroup();
         out.controlWord("\\rtf", 1);
         out.controlWord("\\ansi");
@@ -232,7 +291,6 @@ private:
         out.text(u"Tarvex;");
         out.closeGroup();
         out.newLine();
-        return out.bytes();
     }
 
     // A font table entry ends at its ';', and braces would end its group: neither can be
@@ -248,9 +306,12 @@ private:
     }
 
     const QTextDocument &m_document;
-    RtfOutput m_body;
+    RtfOutput m_out;
     ParagraphState m_paragraph;
     CharacterState m_character;
+    std::vector<KnownFormat> m_formats;
+    int m_tableFonts = 0;
+    int m_tableColors = 0;
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colors;

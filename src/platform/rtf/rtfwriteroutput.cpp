@@ -2,9 +2,11 @@
 
 #include "platform/windows1252.h"
 
-#include <QChar>
-
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tarvex::rtf {
 
@@ -12,11 +14,16 @@ namespace {
 
 // A line is broken before the next token from here on; a token is at most about a dozen
 // characters, so lines stay well below the 255 that some readers allow.
-constexpr qsizetype LineBreakColumn = 200;
+constexpr std::size_t LineBreakColumn = 200;
 // Within text a break waits for a space, up to here.
-constexpr qsizetype TextBreakColumn = 240;
+constexpr std::size_t TextBreakColumn = 240;
 
 constexpr char hexDigits[] = "0123456789abcdef";
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 } // namespace
 
@@ -25,91 +32,139 @@ int twipsFromPixels(double pixels)
     return static_cast<int>(std::lround(pixels * 15.0));
 }
 
-void RtfOutput::beginToken()
+void RtfOutput::grow(std::size_t room)
 {
-    if (m_bytes.size() - m_lineStart >= LineBreakColumn)
-        newLine();
+    m_capacity = std::max(m_capacity * 2, m_used + room + 4096);
+    m_bytes.resize(static_cast<qsizetype>(m_capacity));
+    m_data = m_bytes.data();
 }
 
-void RtfOutput::endDelimiter()
+void RtfOutput::put(const char *bytes, std::size_t count)
 {
-    // A control word ends at the first character that is not a letter or digit; a space
-    // there belongs to the word, so text after it never runs into it.
-    if (m_delimiterPending) {
-        m_bytes += ' ';
-        m_delimiterPending = false;
-    }
+    ensure(count);
+    std::memcpy(m_data + m_used, bytes, count);
+    m_used += count;
+}
+
+QByteArray RtfOutput::take()
+{
+    m_bytes.resize(static_cast<qsizetype>(m_used));
+    m_data = nullptr;
+    m_used = m_capacity = m_lineStart = 0;
+    return std::move(m_bytes);
+}
+
+void RtfOutput::appendNumber(int number)
+{
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, number);
+    put(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
+void RtfOutput::beginToken()
+{
+    if (column() >= LineBreakColumn)
+        newLine();
 }
 
 void RtfOutput::newLine()
 {
     endDelimiter();
-    m_bytes += "\r\n";
-    m_lineStart = m_bytes.size();
+    put("\r\n", 2);
+    m_lineStart = m_used;
 }
 
 void RtfOutput::openGroup()
 {
     beginToken();
-    m_bytes += '{';
+    put('{');
     m_delimiterPending = false;
 }
 
 void RtfOutput::closeGroup()
 {
     beginToken();
-    m_bytes += '}';
+    put('}');
     m_delimiterPending = false;
 }
 
-void RtfOutput::controlWord(const char *word)
+void RtfOutput::controlWord(std::string_view word)
 {
     beginToken();
-    m_bytes += word;
+    put(word);
     // A control symbol such as \* or \~ needs no delimiter.
-    m_delimiterPending = QChar::isLetter(static_cast<unsigned char>(word[1]));
+    m_delimiterPending = isLetter(word[1]);
 }
 
-void RtfOutput::controlWord(const char *word, int parameter)
+void RtfOutput::controlWord(std::string_view word, int parameter)
 {
     beginToken();
-    m_bytes += word;
-    m_bytes += QByteArray::number(parameter);
+    put(word);
+    appendNumber(parameter);
     m_delimiterPending = true;
 }
 
+namespace {
+
+// Printable ASCII other than the three characters RTF gives a meaning: written as it is.
+bool isPlain(char16_t unit)
+{
+    return unit >= 0x20 && unit < 0x7F && unit != u'\\' && unit != u'{' && unit != u'}';
+}
+
+} // namespace
+
 void RtfOutput::text(QStringView text)
 {
-    for (const QChar ch : text)
-        outChar(ch.unicode());
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
+    while (in != end) {
+        if (!isPlain(*in)) {
+            outChar(*in++);
+            continue;
+        }
+        endDelimiter();
+        // Most text is plain and far from the end of a line: it is copied as a block.
+        const std::size_t at = column();
+        if (at < LineBreakColumn) {
+            const std::size_t room = std::min<std::size_t>(LineBreakColumn - at, end - in);
+            ensure(room);
+            char *out = m_data + m_used;
+            std::size_t copied = 0;
+            while (copied < room && isPlain(in[copied])) {
+                out[copied] = static_cast<char>(in[copied]);
+                ++copied;
+            }
+            m_used += copied;
+            in += copied;
+            continue;
+        }
+        // Near the end of a line: break after a space, or before the character at the latest.
+        if (at >= TextBreakColumn)
+            newLine();
+        put(static_cast<char>(*in));
+        if (*in == u' ')
+            newLine();
+        ++in;
+    }
 }
 
 void RtfOutput::outChar(char16_t unit)
 {
-    if (unit >= 0x20 && unit < 0x7F) {
-        const qsizetype column = m_bytes.size() - m_lineStart;
-        if (column >= TextBreakColumn)
-            newLine();
-        switch (unit) {
-        case u'\\':
-        case u'{':
-        case u'}':
-            m_bytes += '\\';
-            m_delimiterPending = false;
-            break;
-        default:
-            endDelimiter();
-        }
-        m_bytes += static_cast<char>(unit);
-        if (unit == u' ' && column >= LineBreakColumn)
-            newLine();
-        return;
-    }
     switch (unit) {
+    case u'\\':
+    case u'{':
+    case u'}':
+        if (column() >= TextBreakColumn)
+            newLine();
+        put('\\');
+        put(static_cast<char>(unit));
+        m_delimiterPending = false;
+        return;
     case u'\t':
         controlWord("\\tab");
         return;
-    case QChar::LineSeparator:
+    case 0x2028: // QChar::LineSeparator
         controlWord("\\line");
         return;
     case 0xFDD0: // the marks Qt keeps where a frame or table begins and ends
@@ -125,14 +180,13 @@ void RtfOutput::unicodeEscape(char16_t unit)
     // \uN takes a signed 16-bit N; under \uc1 one fallback character follows, the
     // Windows-1252 byte where there is one.
     beginToken();
-    m_bytes += "\\u";
-    m_bytes += QByteArray::number(static_cast<int>(static_cast<std::int16_t>(unit)));
+    put("\\u", 2);
+    appendNumber(static_cast<std::int16_t>(unit));
     unsigned char fallback = toWindows1252(unit);
-    if (fallback < 0x20)
+    if (fallback < 0x20 || fallback == 0x7F)
         fallback = '?';
-    m_bytes += "\\'";
-    m_bytes += hexDigits[fallback >> 4];
-    m_bytes += hexDigits[fallback & 0xF];
+    const char escape[] = {'\\', '\'', hexDigits[fallback >> 4], hexDigits[fallback & 0xF]};
+    put(escape, sizeof escape);
     m_delimiterPending = false;
 }
 
@@ -144,8 +198,8 @@ void RtfOutput::hexData(QByteArrayView data)
         const qsizetype end = std::min(data.size(), start + BytesPerLine);
         for (qsizetype i = start; i < end; ++i) {
             const auto byte = static_cast<unsigned char>(data[i]);
-            m_bytes += hexDigits[byte >> 4];
-            m_bytes += hexDigits[byte & 0xF];
+            const char digits[] = {hexDigits[byte >> 4], hexDigits[byte & 0xF]};
+            put(digits, 2);
         }
         newLine();
     }

@@ -4,6 +4,9 @@
 #include <QByteArrayView>
 #include <QStringView>
 
+#include <cstddef>
+#include <string_view>
+
 namespace tarvex::rtf {
 
 // Qt measures margins and image sizes in device-independent pixels, RTF in twips.
@@ -15,27 +18,59 @@ int twipsFromPixels(double pixels);
 class RtfOutput
 {
 public:
+    // Room for about this many bytes, so that a large document is not copied while it grows.
+    void reserve(std::size_t bytes) { ensure(bytes); }
+
     void openGroup();
     void closeGroup();
     // A control word ("\\b") or symbol ("\\*"), with or without its numeric parameter.
-    void controlWord(const char *word);
-    void controlWord(const char *word, int parameter);
+    void controlWord(std::string_view word);
+    void controlWord(std::string_view word, int parameter);
     void text(QStringView text);
     // Binary data as hex digits, in lines of their own.
     void hexData(QByteArrayView data);
     void newLine();
 
-    const QByteArray &bytes() const { return m_bytes; }
+    // The bytes written, handed over: the output is empty afterwards.
+    QByteArray take();
 
 private:
     void outChar(char16_t unit);
     void unicodeEscape(char16_t unit);
     // Called before each token: breaks the line when it is long already.
     void beginToken();
-    void endDelimiter();
+    // A control word ends at the first character that is not a letter or digit; a space
+    // there belongs to the word, so text after it never runs into it.
+    void endDelimiter()
+    {
+        if (m_delimiterPending) {
+            put(' ');
+            m_delimiterPending = false;
+        }
+    }
+    void appendNumber(int number);
+    std::size_t column() const { return m_used - m_lineStart; }
+
+    // The buffer: bytes are stored through a plain pointer, with room made beforehand.
+    void ensure(std::size_t room)
+    {
+        if (m_capacity - m_used < room)
+            grow(room);
+    }
+    void grow(std::size_t room);
+    void put(char c)
+    {
+        ensure(1);
+        m_data[m_used++] = c;
+    }
+    void put(const char *bytes, std::size_t count);
+    void put(std::string_view word) { put(word.data(), word.size()); }
 
     QByteArray m_bytes;
-    qsizetype m_lineStart = 0;
+    char *m_data = nullptr;
+    std::size_t m_used = 0;
+    std::size_t m_capacity = 0;
+    std::size_t m_lineStart = 0;
     bool m_delimiterPending = false;
 };
 

@@ -19,7 +19,7 @@ namespace {
 struct Picture
 {
     QByteArray data;
-    const char *kind = "\\pngblip";
+    std::string_view kind = "\\pngblip";
     QSize pixels;
 };
 

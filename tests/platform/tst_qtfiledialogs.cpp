@@ -94,11 +94,11 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("nameFilters");
         QTest::newRow("the program's list")
-            << FileTypes
-            << QStringList{"Text Files (*.txt)", "Documents (*.doc)", "All Files (*.*)"};
+            << FileTypes << QStringList{"Text Files (*.txt)", "Documents (*.doc)", "All Files (*)"};
         QTest::newRow("one pair") << "Rich Text|*.rtf" << QStringList{"Rich Text (*.rtf)"};
         QTest::newRow("several patterns")
             << "Texts|*.txt;*.doc|Any|*" << QStringList{"Texts (*.txt *.doc)", "Any (*)"};
+        QTest::newRow("every file, dot or not") << "All|*.*;*.txt" << QStringList{"All (* *.txt)"};
         QTest::newRow("empty") << "" << QStringList{};
         QTest::newRow("description without pattern")
             << "Text Files|*.txt|Lonely" << QStringList{"Text Files (*.txt)"};
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(!chosen);
         QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
         QCOMPARE(seen.nameFilters,
-                 (QStringList{"Text Files (*.txt)", "Documents (*.doc)", "All Files (*.*)"}));
+                 (QStringList{"Text Files (*.txt)", "Documents (*.doc)", "All Files (*)"}));
         QCOMPARE(seen.selectedFilter, QStringLiteral("Text Files (*.txt)"));
         QCOMPARE(seen.name, QStringLiteral("*.txt"));
     }
@@ -133,7 +133,7 @@ private slots:
         // The dialog is reused: a filter the user picked last time does not stick.
         QtDialogPresenter presenter;
         ModalPoller::whenShown<QFileDialog>([&](QFileDialog *dialog) {
-            dialog->selectNameFilter(QStringLiteral("All Files (*.*)"));
+            dialog->selectNameFilter(QStringLiteral("All Files (*)"));
             dialog->reject();
         });
         presenter.showOpen({QStringLiteral("*.txt"), FileTypes, 8192});

@@ -132,6 +132,7 @@ RichTextBox::RichTextBox(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     d->edit = new RichTextEditor(*this, this);
     layout->addWidget(d->edit);
+    setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(d->edit);
 
     d->edit->setTabChangesFocus(false);

@@ -25,8 +25,8 @@ class FileSystem;
 // presses do nothing unless a window shortcut takes them first. Tab inserts a tab and the
 // focus never leaves by Tab or Backtab. Undo and redo (Ctrl+Z, Ctrl+Y) stay.
 //
-// The widget holds a QTextEdit, its focus proxy; which widget and layout do the editing
-// is this class's own business.
+// The widget holds a QTextEdit, its focus proxy; a control set to ClickFocus is left out of
+// the Tab order. Which widget and layout do the editing is this class's own business.
 class RichTextBox : public QWidget
 {
     Q_OBJECT

@@ -448,6 +448,29 @@ private slots:
         QVERIFY(!window->other->hasFocus());
     }
 
+    // A control set to ClickFocus is left out of the Tab order, and a click still focuses it.
+    void clickFocusLeavesTheControlOutOfTheTabOrder()
+    {
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *before = new QLineEdit(&form);
+        auto *pane = new RichTextBox(&form);
+        auto *after = new QLineEdit(&form);
+        layout->addWidget(before);
+        layout->addWidget(pane);
+        layout->addWidget(after);
+        pane->setFocusPolicy(Qt::ClickFocus);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        before->setFocus();
+        QTRY_VERIFY(before->hasFocus());
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(after->hasFocus());
+        QTextEdit *paneEdit = editOf(*pane);
+        QTest::mouseClick(paneEdit->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(paneEdit->hasFocus());
+    }
+
     void setFocusMovesTheKeyboardFocusHere()
     {
         window->other->setFocus();

@@ -761,6 +761,7 @@ void Interpreter::commitFont()
     m_fontIndex = -1;
     m_fontName.clear();
     m_formatChars.reset();
+    m_formatCache.clear();
 }
 
 void Interpreter::commitColor()
@@ -774,6 +775,7 @@ void Interpreter::commitColor()
     m_red = m_green = m_blue = 0;
     m_colorSet = false;
     m_formatChars.reset();
+    m_formatCache.clear();
 }
 
 void Interpreter::finishPicture()
@@ -896,7 +898,17 @@ void Interpreter::syncFormat()
     if (m_formatChars && *m_formatChars == c)
         return;
     m_formatChars = c;
-    m_builder.setCharFormat(charFormat(c));
+    // Files switch between a few formats all the time; each is built once.
+    for (const auto &[chars, format] : m_formatCache) {
+        if (chars == c) {
+            m_builder.setCharFormat(format);
+            return;
+        }
+    }
+    if (m_formatCache.size() >= maxCachedFormats)
+        m_formatCache.erase(m_formatCache.begin());
+    m_formatCache.emplace_back(c, charFormat(c));
+    m_builder.setCharFormat(m_formatCache.back().second);
 }
 
 QTextCharFormat Interpreter::charFormat(const CharState &c) const

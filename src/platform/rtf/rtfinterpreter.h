@@ -91,6 +91,8 @@ private:
     int m_bytesCodePage = 1252;
     char16_t m_highSurrogate = 0;
     std::optional<CharState> m_formatChars;
+    static constexpr size_t maxCachedFormats = 16;
+    std::vector<std::pair<CharState, QTextCharFormat>> m_formatCache;
     ParaState m_lastPara;
     int m_footnotes = 0;
     bool m_pageBreakBefore = false;

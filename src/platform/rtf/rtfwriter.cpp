@@ -10,6 +10,7 @@
 #include <QTextImageFormat>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tarvex::rtf {
@@ -81,8 +82,12 @@ public:
         writeHeader();
         m_out.controlWord("\\uc", 1);
         m_out.controlWord("\\pard");
-        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
-            writeBlock(block, !block.next().isValid());
+        bool first = true;
+        for (QTextBlock block = m_document.begin(); block.isValid(); first = false) {
+            const QTextBlock next = block.next();
+            writeBlock(block, first, !next.isValid());
+            block = next;
+        }
         m_out.closeGroup();
         return m_out.take();
     }
@@ -121,13 +126,11 @@ private:
         return known;
     }
 
-    void writeBlock(const QTextBlock &block, bool last)
+    void writeBlock(const QTextBlock &block, bool first, bool last)
     {
         writeParagraphState(block);
-        const QString text = block.text();
-        // Fragments follow each other without gaps: their offsets add up, which is much
-        // cheaper than asking each for its position.
-        qsizetype offset = 0;
+        // A fragment's own text is a plain copy; the block's text would first look up the
+        // block's position in the document, which costs more than the copy.
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const KnownFormat &format = formatAt(fragment.charFormatIndex(), fragment);
@@ -138,24 +141,22 @@ private:
                     writePicture(m_out, m_document, image);
             } else {
                 writeCharacterState(format.state);
-                m_out.text(QStringView(text).mid(offset, length));
+                m_out.text(fragment.text());
             }
-            offset += length;
         }
         // Word processors read text after the last \par as one more paragraph, and a \par
         // just before the end as closing the last paragraph, not opening an empty one. So the
         // last paragraph gets its \par only when it is empty, for it to be there at all (a
         // document has one paragraph even without any \par).
         const bool empty = block.length() <= 1;
-        if (!last || (empty && block != m_document.begin())) {
+        if (!last || (empty && !first)) {
             m_out.controlWord("\\par");
             m_out.newLine();
         }
     }
 
-    void writeParagraphState(const QTextBlock &block)
+    ParagraphState paragraphState(const QTextBlockFormat &format) const
     {
-        const QTextBlockFormat format = block.blockFormat();
         ParagraphState state;
         state.alignment = alignmentWord(format.alignment());
         state.leftIndent =
@@ -164,6 +165,19 @@ private:
         state.firstLineIndent = twipsFromPixels(format.textIndent());
         state.spaceBefore = twipsFromPixels(format.topMargin());
         state.spaceAfter = twipsFromPixels(format.bottomMargin());
+        return state;
+    }
+
+    void writeParagraphState(const QTextBlock &block)
+    {
+        // Most paragraphs share a handful of formats: each is worked out once.
+        const auto index = static_cast<std::size_t>(std::max(0, block.blockFormatIndex()));
+        if (index >= m_paragraphFormats.size())
+            m_paragraphFormats.resize(index + 1);
+        auto &known = m_paragraphFormats[index];
+        if (!known)
+            known = paragraphState(block.blockFormat());
+        const ParagraphState &state = *known;
         if (state == m_paragraph)
             return;
         m_paragraph = state;
@@ -310,6 +324,7 @@ private:
     ParagraphState m_paragraph;
     CharacterState m_character;
     std::vector<KnownFormat> m_formats;
+    std::vector<std::optional<ParagraphState>> m_paragraphFormats;
     int m_tableFonts = 0;
     int m_tableColors = 0;
     QStringList m_fonts;

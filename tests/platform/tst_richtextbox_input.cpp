@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace tarvex;
 
 namespace {
@@ -34,17 +36,14 @@ void selectAll(RichTextBox &box)
     box.setSelLength(box.Text().length());
 }
 
-// The control inside a main window whose Edit menu holds the clipboard actions, beside a
-// line edit that Tab or Backtab could move the focus to.
+// The control inside a main window whose menus hold the window's shortcuts, beside a line
+// edit that Tab or Backtab could move the focus to.
 struct Window
 {
     QMainWindow main;
     RichTextBox *box = nullptr;
     QLineEdit *other = nullptr;
-    QAction *cut = nullptr;
-    QAction *copy = nullptr;
-    QAction *paste = nullptr;
-    QAction *selectAll = nullptr;
+    QList<QAction *> actions;
 
     Window()
     {
@@ -55,21 +54,26 @@ struct Window
         layout->addWidget(box);
         layout->addWidget(other);
         main.setCentralWidget(central);
-        QMenu *edit = main.menuBar()->addMenu(QStringLiteral("&Edit"));
-        cut = edit->addAction(QStringLiteral("Cut"));
-        cut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-        copy = edit->addAction(QStringLiteral("Copy"));
-        copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-        paste = edit->addAction(QStringLiteral("Paste"));
-        paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-        selectAll = edit->addAction(QStringLiteral("Select All"));
-        selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+        QMenu *menu = main.menuBar()->addMenu(QStringLiteral("&Edit"));
+        const std::pair<const char *, QKeyCombination> shortcuts[] = {
+            {"Cut", Qt::CTRL | Qt::Key_X},          {"Copy", Qt::CTRL | Qt::Key_C},
+            {"Paste", Qt::CTRL | Qt::Key_V},        {"Select All", Qt::CTRL | Qt::Key_A},
+            {"Bold", Qt::CTRL | Qt::Key_B},         {"Italicize", Qt::CTRL | Qt::Key_I},
+            {"Underline", Qt::CTRL | Qt::Key_U},    {"Font", Qt::CTRL | Qt::Key_F},
+            {"New", Qt::CTRL | Qt::Key_N},          {"Open", Qt::CTRL | Qt::Key_O},
+            {"Save", Qt::CTRL | Qt::Key_S},         {"Print", Qt::CTRL | Qt::Key_F11},
+            {"Clear", QKeyCombination(Qt::Key_F12)}};
+        for (const auto &[name, keys] : shortcuts) {
+            QAction *action = menu->addAction(QString::fromLatin1(name));
+            action->setShortcut(QKeySequence(keys));
+            actions.append(action);
+        }
         main.resize(500, 400);
     }
 
     QAction *action(const QString &name) const
     {
-        for (QAction *a : {cut, copy, paste, selectAll}) {
+        for (QAction *a : actions) {
             if (a->text() == name)
                 return a;
         }
@@ -327,25 +331,34 @@ private slots:
 
     // The window's action takes the key while it is enabled; while it is disabled the key
     // does nothing. The control itself never acts on it.
-    void windowShortcutsTakeTheClipboardKeys_data()
+    void windowShortcutsTakeTheirKeys_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("enabled");
-        const std::pair<const char *, int> keys[] = {{"Cut", Qt::Key_X},
-                                                     {"Copy", Qt::Key_C},
-                                                     {"Paste", Qt::Key_V},
-                                                     {"Select All", Qt::Key_A}};
-        for (const auto &[name, key] : keys) {
-            QTest::addRow("%s enabled", name) << QString::fromLatin1(name) << key << true;
-            QTest::addRow("%s disabled", name) << QString::fromLatin1(name) << key << false;
+        const int ctrl = Qt::ControlModifier;
+        const std::tuple<const char *, int, int> keys[] = {
+            {"Cut", Qt::Key_X, ctrl},       {"Copy", Qt::Key_C, ctrl},
+            {"Paste", Qt::Key_V, ctrl},     {"Select All", Qt::Key_A, ctrl},
+            {"Bold", Qt::Key_B, ctrl},      {"Italicize", Qt::Key_I, ctrl},
+            {"Underline", Qt::Key_U, ctrl}, {"Font", Qt::Key_F, ctrl},
+            {"New", Qt::Key_N, ctrl},       {"Open", Qt::Key_O, ctrl},
+            {"Save", Qt::Key_S, ctrl},      {"Print", Qt::Key_F11, ctrl},
+            {"Clear", Qt::Key_F12, 0}};
+        for (const auto &[name, key, modifiers] : keys) {
+            QTest::addRow("%s enabled", name)
+                << QString::fromLatin1(name) << key << modifiers << true;
+            QTest::addRow("%s disabled", name)
+                << QString::fromLatin1(name) << key << modifiers << false;
         }
     }
 
-    void windowShortcutsTakeTheClipboardKeys()
+    void windowShortcutsTakeTheirKeys()
     {
         QFETCH(QString, action);
         QFETCH(int, key);
+        QFETCH(int, modifiers);
         QFETCH(bool, enabled);
         QAction *target = window->action(action);
         target->setEnabled(enabled);
@@ -354,10 +367,14 @@ private slots:
         box->setSelLength(3);
         QSignalSpy triggered(target, &QAction::triggered);
         QSignalSpy clipboardChanged(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+        QSignalSpy keyUp(box, &RichTextBox::KeyUp);
 
-        QTest::keyClick(edit, Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
         QCOMPARE(triggered.count(), enabled ? 1 : 0);
+        // The release still reaches the control, for its KeyUp handler.
+        QVERIFY(!keyUp.isEmpty());
+        QCOMPARE(keyUp.at(0).at(0).toInt(), key >= Qt::Key_F1 ? 112 + key - Qt::Key_F1 : key);
         QCOMPARE(box->Text(), QStringLiteral("hello world"));
         QCOMPARE(box->SelStart(), 6);
         QCOMPARE(box->SelLength(), 3);

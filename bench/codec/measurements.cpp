@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -62,9 +64,11 @@ QList<QTextCharFormat> formatsOf(const QList<SampleRun> &runs)
     return formats;
 }
 
-// Runs work once, timing it and watching the memory it takes.
+// Runs work once, timing it and watching the memory it takes. The font database is loaded
+// first, as it is in the running program long before any file is opened.
 Measurement measure(const std::function<double()> &work)
 {
+    QFontMetrics(QFont(QStringLiteral("Times New Roman"), 14)).horizontalAdvance(u'x');
     resetPeak();
     const long before = residentKb();
     QElapsedTimer timer;
@@ -84,7 +88,9 @@ Measurement measureHere(const QString &mode, const QString &folder, qsizetype rt
 
     if (mode == u"rtf-ours") {
         const QByteArray bytes = readWhole(rtfPath);
+        // Set up as the program reads a file (readDocumentFile), and as the floor is.
         QTextDocument document;
+        document.setUndoRedoEnabled(false);
         return measure([&] {
             QString error;
             if (!rtf::readRtf(bytes, document, &error))

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int maxIndentTwips = 31680; // 22 inches, wider than any page
 constexpr int maxPictureSide = 16384;
-constexpr qint64 maxPicturePixels = 64LL * 1024 * 1024;
+constexpr qint64 maxPicturePixels = 25'000'000;
 
 int clampTwips(int twips)
 {
@@ -715,8 +715,12 @@ void Interpreter::pictureWord(Keyword keyword, const Token &token)
 {
     switch (keyword) {
     case Keyword::PngBlip:
+        m_pictureDecodable = true;
+        m_pictureFormat = "png";
+        break;
     case Keyword::JpegBlip:
         m_pictureDecodable = true;
+        m_pictureFormat = "jpeg";
         break;
     case Keyword::PictureWidthGoal:
         m_pictureWidthGoal = std::clamp(token.parameter, 0, maxIndentTwips * 4);
@@ -785,15 +789,20 @@ void Interpreter::finishPicture()
         return;
     QBuffer buffer(&m_picture);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // Only the decoder the file names, never one guessed from the bytes; and the size the
+    // header claims is checked before anything is decoded.
+    QImageReader reader(&buffer, m_pictureFormat);
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
+    const qint64 pixels = qint64(size.width()) * size.height();
     if (!size.isValid() || size.width() > maxPictureSide || size.height() > maxPictureSide ||
-        qint64(size.width()) * size.height() > maxPicturePixels)
+        pixels > maxPicturePixels || pixels > m_picturePixelBudget)
         return;
     const QImage image = reader.read();
     m_picture.clear();
     if (image.isNull())
         return;
+    m_picturePixelBudget -= pixels;
     QSizeF shown(image.width(), image.height());
     if (m_pictureWidthGoal > 0 && m_pictureHeightGoal > 0)
         shown = QSizeF(m_pictureWidthGoal / 15.0, m_pictureHeightGoal / 15.0);

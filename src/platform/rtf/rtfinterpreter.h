@@ -115,6 +115,9 @@ private:
     QByteArray m_picture;
     int m_pictureNibble = -1;
     bool m_pictureDecodable = false;
+    QByteArray m_pictureFormat;
+    // Pixels all the pictures of one file may still take: 400 MB at 32 bits a pixel.
+    qint64 m_picturePixelBudget = 100'000'000;
     int m_pictureWidthGoal = 0, m_pictureHeightGoal = 0;
     int m_pictureScaleX = 100, m_pictureScaleY = 100;
 };

@@ -37,6 +37,8 @@ private slots:
     void paragraphFormats();
     void pictures_data();
     void pictures();
+    void picturesRefused_data();
+    void picturesRefused();
     void lists();
     void loadsInOneUndoFreeStep();
     void hugeTables();
@@ -56,8 +58,8 @@ QString read(const QByteArray &rtf, QTextDocument *document = nullptr)
     return tarvex::rtf::test::documentText(doc);
 }
 
-// The format of the fragment that holds word.
-QTextCharFormat formatOf(const QTextDocument &document, const QString &word)
+// The format of the fragment that holds word; an invalid format when none does.
+QTextFormat formatOf(const QTextDocument &document, const QString &word)
 {
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -65,7 +67,7 @@ QTextCharFormat formatOf(const QTextDocument &document, const QString &word)
                 return it.fragment().charFormat();
         }
     }
-    return {};
+    return QTextFormat();
 }
 
 QByteArray hex(const QByteArray &bytes)
@@ -400,8 +402,9 @@ void tst_RtfReader::characterFormats()
          "{\\super up} {\\sub down} {\\b x\\b0 unbold} {\\b\\i\\fs40\\cf1 x\\plain reset} "
          "{\\b x{\\i y}restored}}",
          &document);
-    const QTextCharFormat f = formatOf(document, word);
-    QVERIFY2(f.isValid(), qPrintable(word));
+    const QTextFormat found = formatOf(document, word);
+    QVERIFY2(found.isValid(), qPrintable(word));
+    const QTextCharFormat f = found.toCharFormat();
     QCOMPARE(f.fontWeight() >= QFont::Bold, bold);
     QCOMPARE(f.fontItalic(), italic);
     QCOMPARE(f.fontUnderline(), underline);
@@ -478,6 +481,30 @@ void tst_RtfReader::pictures()
     QCOMPARE(resource.size(), QSize(4, 3));
 }
 
+void tst_RtfReader::picturesRefused_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    // A PNG header that claims 20000 x 20000 pixels, and nothing to decode behind it.
+    QByteArray huge = pictureBytes("PNG");
+    huge.replace(16, 8, QByteArray::fromHex("00004e2000004e20"));
+    QTest::newRow("claimed size over the cap")
+        << ("{\\rtf1 a{\\pict\\pngblip " + hex(huge) + "}b}");
+    QTest::newRow("JPEG data under \\pngblip is not guessed")
+        << ("{\\rtf1 a{\\pict\\pngblip " + hex(pictureBytes("JPEG")) + "}b}");
+    QTest::newRow("PNG data of a metafile")
+        << ("{\\rtf1 a{\\pict\\wmetafile8 " + hex(pictureBytes("PNG")) + "}b}");
+    QTest::newRow("picture outside the body")
+        << ("{\\rtf1 a{\\header{\\pict\\pngblip " + hex(pictureBytes("PNG")) + "}}b}");
+}
+
+void tst_RtfReader::picturesRefused()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument document;
+    QCOMPARE(read(rtf, &document), "ab");
+    QVERIFY(!formatOf(document, QString(QChar::ObjectReplacementCharacter)).isValid());
+}
+
 void tst_RtfReader::lists()
 {
     QTextDocument document;
@@ -530,7 +557,7 @@ void tst_RtfReader::hugeTables()
     rtf += "}{\\f39999\\cf99999 x}{\\f99999999\\cf-1 y}}";
     QTextDocument document;
     QCOMPARE(read(rtf, &document), "xy");
-    QCOMPARE(formatOf(document, "x").fontFamilies().toStringList().value(0), "F0");
+    QCOMPARE(formatOf(document, "x").toCharFormat().fontFamilies().toStringList().value(0), "F0");
     QVERIFY(!formatOf(document, "x").hasProperty(QTextFormat::ForegroundBrush));
     QVERIFY(!formatOf(document, "y").hasProperty(QTextFormat::ForegroundBrush));
 }

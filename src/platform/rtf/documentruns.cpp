@@ -36,7 +36,12 @@ RunFormat runFormat(const QTextCharFormat &format, const QTextDocument &document
         run.font = families.first();
     else
         run.font = defaultFontFamily(document);
-    run.size = format.fontPointSize() > 0 ? format.fontPointSize() : defaultFontSize(document);
+    run.size = format.fontPointSize();
+    // Pasted web text often sizes its fonts in pixels: 96 of them to the inch, 72 points.
+    if (run.size <= 0 && format.hasProperty(QTextFormat::FontPixelSize))
+        run.size = format.intProperty(QTextFormat::FontPixelSize) * 0.75;
+    if (run.size <= 0)
+        run.size = defaultFontSize(document);
     if (format.foreground().style() != Qt::NoBrush)
         run.color = format.foreground().color();
     return run;

@@ -54,6 +54,15 @@ private slots:
         QCOMPARE(runs[2].text, QStringLiteral("next"));
     }
 
+    void sizeInPixelsCountsInPoints()
+    {
+        QTextDocument document;
+        QTextCharFormat pixels;
+        pixels.setProperty(QTextFormat::FontPixelSize, 16);
+        QTextCursor(&document).insertText(QStringLiteral("web"), pixels);
+        QCOMPARE(rtf::documentRuns(document).at(0).format.size, 12.0);
+    }
+
     void jsonLinesEscapeAndKeepUnicode()
     {
         rtf::RunFormat format;

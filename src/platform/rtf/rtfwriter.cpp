@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tarvex::rtf {

@@ -64,6 +64,13 @@ QList<Picture> pictures(const QTextDocument &document)
     return list;
 }
 
+bool readerOpensParagraphAfterFinalPar()
+{
+    QTextDocument document;
+    rtf::readRtf("{\\rtf1\\ansi a\\par}", document);
+    return document.blockCount() == 2;
+}
+
 } // namespace
 
 // What the writer writes, our reader reads back as it was.
@@ -91,9 +98,11 @@ private slots:
         QVERIFY2(rtf::readRtf(rtf, read, &error), qPrintable(error));
         // Word processors (LibreOffice, Word, WordPad) take a \par right before the end as the
         // end of the last paragraph; the writer relies on that for a document that ends with
-        // an empty paragraph.
-        QEXPECT_FAIL("empty-paragraphs", "the reader still opens a paragraph after a final \\par",
-                     Abort);
+        // an empty paragraph. Until our reader does the same, that one document reads back
+        // with a paragraph more.
+        if (readerOpensParagraphAfterFinalPar())
+            QEXPECT_FAIL("empty-paragraphs", "the reader opens a paragraph after a final \\par",
+                         Abort);
         QCOMPARE(read.blockCount(), original.blockCount());
         QCOMPARE(runsText(read), runsText(original));
         QCOMPARE(rtf::documentText(read), rtf::documentText(original));

@@ -4,6 +4,7 @@
 #include "platform/rtf/rtfreader.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTextDocument>
 
 #include <cstdint>
@@ -14,6 +15,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Image plug-ins and fonts want an application object; offscreen needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static std::unique_ptr<QGuiApplication> app(new QGuiApplication(*argc, *argv));
+    // Image decoders complain about every broken picture the fuzzer makes up.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
     return 0;
 }
 

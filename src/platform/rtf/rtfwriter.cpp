@@ -136,12 +136,14 @@ private:
             const QTextFragment fragment = it.fragment();
             const KnownFormat &format = formatAt(fragment.charFormatIndex(), fragment);
             const int length = fragment.length();
+            // A picture takes the font and size of its place, as text does: they set the
+            // height of its line.
+            writeCharacterState(format.state);
             if (format.image) {
                 const QTextImageFormat image = fragment.charFormat().toImageFormat();
                 for (int i = 0; i < length; ++i)
                     writePicture(m_out, m_document, image);
             } else {
-                writeCharacterState(format.state);
                 m_out.text(fragment.text());
             }
         }

@@ -71,6 +71,13 @@ bool readerOpensParagraphAfterFinalPar()
     return document.blockCount() == 2;
 }
 
+bool readerReadsUnicodeFontNames()
+{
+    QTextDocument document;
+    rtf::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 \\u23435\\'3f;}}\\f0 x}", document);
+    return rtf::documentRuns(document).at(0).format.font == QStringLiteral("宋");
+}
+
 } // namespace
 
 // What the writer writes, our reader reads back as it was.
@@ -104,6 +111,8 @@ private slots:
             QEXPECT_FAIL("empty-paragraphs", "the reader opens a paragraph after a final \\par",
                          Abort);
         QCOMPARE(read.blockCount(), original.blockCount());
+        if (!readerReadsUnicodeFontNames())
+            QEXPECT_FAIL("font-names", "the reader does not read \\u in font names", Abort);
         QCOMPARE(runsText(read), runsText(original));
         QCOMPARE(rtf::documentText(read), rtf::documentText(original));
         QVERIFY(paragraphs(read) == paragraphs(original));

@@ -61,6 +61,14 @@ void fontsAndSizes(QTextDocument &document)
     cursor.insertText(QStringLiteral(" small"), font(QStringLiteral("DejaVu Sans"), 8));
 }
 
+void fontNames(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("Chinese "), font(QStringLiteral("宋体"), 12));
+    cursor.insertText(QStringLiteral("Japanese "), font(QStringLiteral("ＭＳ 明朝"), 10.5));
+    cursor.insertText(QStringLiteral("and plain"), base);
+}
+
 void colours(QTextDocument &document)
 {
     QTextCursor cursor(&document);
@@ -174,6 +182,7 @@ std::vector<WriterDocument> writerDocuments()
     return {
         {QStringLiteral("styles"), styles},
         {QStringLiteral("fonts-and-sizes"), fontsAndSizes},
+        {QStringLiteral("font-names"), fontNames},
         {QStringLiteral("colours"), colours},
         {QStringLiteral("alignment"), alignment},
         {QStringLiteral("unicode"), unicode},

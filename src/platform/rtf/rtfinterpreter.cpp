@@ -416,6 +416,15 @@ void Interpreter::listWord(Keyword keyword, const Token &token)
             m_skip = s.unicodeSkip;
         }
         break;
+    case Destination::OldListBefore:
+    case Destination::OldListAfter:
+        if (keyword == Keyword::Unicode) {
+            QString &text = s.destination == Destination::OldListBefore ? m_oldBefore : m_oldAfter;
+            if (text.size() < 64)
+                text += QChar(char16_t(n < 0 ? n + 65536 : std::min(n, 0xFFFF)));
+            m_skip = s.unicodeSkip;
+        }
+        break;
     case Destination::ListOverrideTable:
         if (keyword == Keyword::ListId)
             m_overrideListId = n;

@@ -516,11 +516,20 @@ void tst_RtfReader::lists()
         "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}{\\listoverride\\listid8\\ls2}}"
         "\\pard\\ls1 one\\par two\\par\\ilvl1 sub\\par\\ilvl0 three\\par"
         "\\pard\\ls2 dot\\par\\pard\\ls9 unknown list\\par"
-        "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta )}}old\\par}",
+        "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta )}}old\\par"
+        "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxtb \\u8470?}}numbered\\par}",
         &document);
-    QCOMPARE(text, QString::fromUtf16(u"    3. one\n    4. two\n        4.a) sub\n    5. three\n"
-                                      u"    \u2022 dot\nunknown list\n    5) old\n"));
-    const QStringList labels = {"3.", "4.", "4.a)", "5.", QString::fromUtf16(u"\u2022"), "", "5)"};
+    QCOMPARE(text, QString::fromUtf16(
+                       u"    3. one\n    4. two\n        4.a) sub\n    5. three\n"
+                       u"    \u2022 dot\nunknown list\n    5) old\n    \u21161 numbered\n"));
+    const QStringList labels = {"3.",
+                                "4.",
+                                "4.a)",
+                                "5.",
+                                QString::fromUtf16(u"\u2022"),
+                                "",
+                                "5)",
+                                QString::fromUtf16(u"\u21161")};
     for (int i = 0; i < labels.size(); ++i) {
         const QTextBlock block = document.findBlockByNumber(i);
         QCOMPARE(block.blockFormat().stringProperty(ListLabelProperty), labels[i]);

@@ -56,12 +56,16 @@ std::vector<TextRun> documentRuns(const QTextDocument &document)
         else
             runs.push_back({std::move(text), format});
     };
+    QTextBlock previous;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin()) {
+        if (previous.isValid()) {
+            // The break ends the paragraph before: with no text there, it has the look of
+            // that paragraph's mark.
             if (runs.empty())
-                runs.push_back({{}, runFormat(block.charFormat(), document)});
+                runs.push_back({{}, runFormat(previous.charFormat(), document)});
             runs.back().text += u'\n';
         }
+        previous = block;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             QString text = fragment.text();

@@ -77,12 +77,9 @@ public:
             m_formats[static_cast<std::size_t>(i)] = {true, format.isImageFormat(),
                                                       characterState(format)};
         }
-        m_tableFonts = static_cast<int>(m_fonts.size());
-        m_tableColors = static_cast<int>(m_colors.size());
         m_out.reserve(static_cast<std::size_t>(m_document.characterCount()) * 3 / 2 + 4096);
         writeHeader();
         m_out.controlWord("\\uc", 1);
-        m_out.controlWord("\\pard");
         bool first = true;
         for (QTextBlock block = m_document.begin(); block.isValid(); first = false) {
             const QTextBlock next = block.next();
@@ -103,26 +100,18 @@ private:
         CharacterState state;
     };
 
-    const KnownFormat &formatAt(int index, const QTextFragment &fragment)
+    const KnownFormat &formatAt(int index)
     {
-        if (index < 0)
-            index = 0;
-        if (static_cast<std::size_t>(index) >= m_formats.size())
-            m_formats.resize(static_cast<std::size_t>(index) + 1);
-        KnownFormat &known = m_formats[static_cast<std::size_t>(index)];
+        const auto at = static_cast<std::size_t>(std::max(0, index));
+        if (at >= m_formats.size())
+            m_formats.resize(at + 1);
+        KnownFormat &known = m_formats[at];
         if (!known.known) {
-            // Every format is in allFormats(); should one not be, it must still not name a
-            // font or colour that the tables, written already, lack.
-            const QTextCharFormat format = fragment.charFormat();
+            // Every format is in allFormats(), worked out before the tables were written;
+            // should one be missing, its text is written plain rather than with a font or
+            // colour the tables lack.
             known.known = true;
-            known.image = format.isImageFormat();
-            known.state = characterState(format);
-            if (known.state.font >= m_tableFonts)
-                known.state.font = 0;
-            if (known.state.color > m_tableColors)
-                known.state.color = 0;
-            if (known.state.highlight > m_tableColors)
-                known.state.highlight = 0;
+            known.state = characterState(QTextCharFormat());
         }
         return known;
     }
@@ -134,7 +123,7 @@ private:
         // block's position in the document, which costs more than the copy.
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const KnownFormat &format = formatAt(fragment.charFormatIndex(), fragment);
+            const KnownFormat &format = formatAt(fragment.charFormatIndex());
             const int length = fragment.length();
             // A picture takes the font and size of its place, as text does: they set the
             // height of its line.
@@ -147,6 +136,9 @@ private:
                 m_out.text(fragment.text());
             }
         }
+        // An empty paragraph still has a font and size of its own: its mark's.
+        if (block.begin().atEnd())
+            writeCharacterState(formatAt(block.charFormatIndex()).state);
         // Word processors read text after the last \par as one more paragraph, and a \par
         // just before the end as closing the last paragraph, not opening an empty one. So the
         // last paragraph gets its \par only when it is empty, for it to be there at all (a
@@ -328,8 +320,6 @@ private:
     CharacterState m_character;
     std::vector<KnownFormat> m_formats;
     std::vector<std::optional<ParagraphState>> m_paragraphFormats;
-    int m_tableFonts = 0;
-    int m_tableColors = 0;
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colors;

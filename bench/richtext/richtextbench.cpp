@@ -135,6 +135,26 @@ int main(int argc, char **argv)
         sink = box.SelStart() + box.SelLength();
     });
     report("setSelStart + SelStart + SelLength near the end", steady, floorCursor);
+    // Typing into the middle of one long paragraph, against inserting through a cursor.
+    // (QTextEdit lays the whole paragraph out again on each edit, so it stays moderate.)
+    tarvex::RichTextBox line;
+    line.resize(800, 600);
+    line.show();
+    line.setText(QString(32 * 1024, QLatin1Char('w')));
+    const double typed = bestMs(reps, [&] {
+        line.setSelStart(16 * 1024);
+        line.setSelText(QStringLiteral("k"));
+        sink = line.SelStart();
+    });
+    QTextEdit *lineEdit = line.findChild<QTextEdit *>();
+    const double inserted = bestMs(reps, [&] {
+        QTextCursor cursor = lineEdit->textCursor();
+        cursor.setPosition(16 * 1024);
+        cursor.insertText(QStringLiteral("k"));
+        sink = cursor.position();
+    });
+    report("a character into a 32 KB paragraph, then SelStart", typed, inserted);
+
     const double text = bestMs(reps, [&] { sink = static_cast<int>(box.Text().size()); });
     const double plain =
         bestMs(reps, [&] { sink = static_cast<int>(document.toPlainText().size()); });

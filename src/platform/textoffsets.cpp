@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -107,15 +108,34 @@ void TextOffsets::noteChange(int position, int added)
         m_built = false;
         return;
     }
-    std::vector<int> fresh;
-    fresh.reserve(end - first + 1);
-    for (QTextBlock block = m_document.findBlockByNumber(first);
-         block.isValid() && block.blockNumber() <= end; block = block.next())
-        fresh.push_back(lineSeparators(block));
+    // Recount only where a separator may be: in the changed blocks before, or in the text
+    // added. Typing into a long paragraph then costs no pass over it.
+    const bool hadSeparators = std::any_of(m_counts.begin() + first, m_counts.begin() + oldEnd + 1,
+                                           [](int count) { return count > 0; });
+    std::vector<int> fresh(end - first + 1, 0);
+    if (hadSeparators || addsSeparator(position, added)) {
+        QTextBlock block = m_document.findBlockByNumber(first);
+        for (int &count : fresh) {
+            count = lineSeparators(block);
+            block = block.next();
+        }
+    }
     m_counts.erase(m_counts.begin() + first, m_counts.begin() + oldEnd + 1);
     m_counts.insert(m_counts.begin() + first, fresh.begin(), fresh.end());
     if (m_before.size() > static_cast<std::size_t>(first) + 1)
         m_before.resize(first + 1);
+}
+
+bool TextOffsets::addsSeparator(int position, int added) const
+{
+    if (added <= 0)
+        return false;
+    // A cursor only to read the added range; it changes nothing.
+    QTextCursor range(const_cast<QTextDocument *>(&m_document));
+    const int last = m_document.characterCount() - 1;
+    range.setPosition(std::clamp(position, 0, last));
+    range.setPosition(std::clamp(position + added, 0, last), QTextCursor::KeepAnchor);
+    return range.selectedText().contains(QChar::LineSeparator);
 }
 
 void TextOffsets::rebuild() const

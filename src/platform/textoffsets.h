@@ -35,6 +35,7 @@ public:
 
 private:
     void noteChange(int position, int added);
+    bool addsSeparator(int position, int added) const;
     void rebuild() const;
     void ensureCurrent() const;
     // Line separators in the blocks before this block number.

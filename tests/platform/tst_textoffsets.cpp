@@ -142,8 +142,11 @@ private slots:
             } else {
                 cursor.insertText(pieces[random.bounded(5)]);
             }
-            if (step % 10 == 0)
+            if (step % 10 == 0) {
                 compareWithModel(document, offsets);
+                if (QTest::currentTestFailed())
+                    return;
+            }
         }
         compareWithModel(document, offsets);
     }

@@ -4,7 +4,6 @@
 #include "platform/rtf/rtfreader.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QTextDocument>
 
 #include <cstdint>
@@ -16,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static std::unique_ptr<QGuiApplication> app(new QGuiApplication(*argc, *argv));
     // Image decoders complain about every broken picture the fuzzer makes up.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     return 0;
 }
 

@@ -796,6 +796,11 @@ void Interpreter::finishPicture()
     if (!m_pictureDecodable || m_picture.isEmpty() || m_stack.size() < 2 ||
         m_stack[m_stack.size() - 2].destination != Destination::Body)
         return;
+    // Data that does not even start like its format is not worth a decoder's time.
+    const bool png = m_pictureFormat == "png";
+    if (!m_picture.startsWith(png ? QByteArrayView("\x89PNG\r\n\x1a\n")
+                                  : QByteArrayView("\xff\xd8")))
+        return;
     QBuffer buffer(&m_picture);
     buffer.open(QIODevice::ReadOnly);
     // Only the decoder the file names, never one guessed from the bytes; and the size the

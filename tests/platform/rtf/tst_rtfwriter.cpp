@@ -274,6 +274,20 @@ private slots:
         QCOMPARE(int(joined(rtf::writeRtf(document)).count("\\par ")), breaks);
     }
 
+    void emptyParagraphKeepsItsMarksLook()
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("text"));
+        QTextCharFormat large;
+        large.setFontPointSize(20);
+        cursor.insertBlock(QTextBlockFormat(), large);
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(QStringLiteral("more"));
+        const QByteArray rtf = joined(rtf::writeRtf(document));
+        QVERIFY2(rtf.contains("text\\par \\fs40\\par \\fs24 more}"), rtf.constData());
+    }
+
     void linesStayShort_data()
     {
         QTest::addColumn<QString>("text");

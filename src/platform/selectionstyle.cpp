@@ -61,9 +61,15 @@ bool hasCharStyle(const QTextCharFormat &format, const QFont &documentFont, Char
         return format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic()
                                                            : documentFont.italic();
     case CharStyle::Underline:
-        if (format.hasProperty(QTextFormat::TextUnderlineStyle) ||
-            format.hasProperty(QTextFormat::FontUnderline))
-            return format.fontUnderline();
+        // Any kind of line under the text counts, dotted or wavy too; the spell checker's
+        // mark is not the text's.
+        if (format.hasProperty(QTextFormat::TextUnderlineStyle)) {
+            const auto kind = format.underlineStyle();
+            return kind != QTextCharFormat::NoUnderline &&
+                   kind != QTextCharFormat::SpellCheckUnderline;
+        }
+        if (format.hasProperty(QTextFormat::FontUnderline))
+            return format.boolProperty(QTextFormat::FontUnderline);
         return documentFont.underline();
     }
     return false;

@@ -342,6 +342,31 @@ private slots:
         QCOMPARE(box->SelBold(), StyleState::Mixed);
     }
 
+    void readsEveryKindOfUnderline_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<StyleState>("expected");
+        QTest::newRow("single") << int(QTextCharFormat::SingleUnderline) << StyleState::True;
+        QTest::newRow("dotted") << int(QTextCharFormat::DotLine) << StyleState::True;
+        QTest::newRow("dashed") << int(QTextCharFormat::DashUnderline) << StyleState::True;
+        QTest::newRow("wavy") << int(QTextCharFormat::WaveUnderline) << StyleState::True;
+        QTest::newRow("none") << int(QTextCharFormat::NoUnderline) << StyleState::False;
+        QTest::newRow("spelling mark")
+            << int(QTextCharFormat::SpellCheckUnderline) << StyleState::False;
+    }
+
+    void readsEveryKindOfUnderline()
+    {
+        QFETCH(int, kind);
+        box->setText(QStringLiteral("abc"));
+        select(*box, 0, 3);
+        QTextCharFormat format;
+        format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(kind));
+        QTextCursor cursor = editOf(*box)->textCursor();
+        cursor.mergeCharFormat(format);
+        QTEST(box->SelUnderline(), "expected");
+    }
+
     void stylesTheTextTypedNext()
     {
         box->setText(QStringLiteral("ab"));

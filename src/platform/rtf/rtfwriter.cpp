@@ -137,13 +137,13 @@ private:
             }
         }
         // An empty paragraph still has a font and size of its own: its mark's.
-        if (block.begin().atEnd())
+        const bool empty = block.length() <= 1;
+        if (empty)
             writeCharacterState(formatAt(block.charFormatIndex()).state);
         // Word processors read text after the last \par as one more paragraph, and a \par
         // just before the end as closing the last paragraph, not opening an empty one. So the
         // last paragraph gets its \par only when it is empty, for it to be there at all (a
         // document has one paragraph even without any \par).
-        const bool empty = block.length() <= 1;
         if (!last || (empty && !first)) {
             m_out.controlWord("\\par");
             m_out.newLine();

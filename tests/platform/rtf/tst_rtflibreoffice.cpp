@@ -152,6 +152,14 @@ private slots:
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
             alignments << alignmentName(block.blockFormat().alignment());
         QCOMPARE(read.alignments, alignments);
+        QStringList indents;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            indents << QStringLiteral("%1/%2")
+                           .arg(qRound(format.leftMargin() * 15))
+                           .arg(qRound(format.textIndent() * 15));
+        }
+        QCOMPARE(read.indents, indents);
         QCOMPARE(read.pictures, pictureCount(document));
     }
 };

@@ -9,6 +9,21 @@ using tarvex::rtf::TextRun;
 
 namespace {
 
+// A length as ODF writes it ("0.5in", "1.27cm", "-18pt") in twips, to the nearest one.
+int twips(const QString &length)
+{
+    static const struct
+    {
+        const char *unit;
+        double twips;
+    } units[] = {{"in", 1440.0}, {"cm", 1440.0 / 2.54}, {"mm", 144.0 / 2.54}, {"pt", 20.0}};
+    for (const auto &unit : units) {
+        if (length.endsWith(QLatin1String(unit.unit)))
+            return qRound(length.chopped(2).toDouble() * unit.twips);
+    }
+    return 0;
+}
+
 struct Style
 {
     QString parent;
@@ -183,6 +198,9 @@ private:
         else if (align == u"end")
             align = QStringLiteral("right");
         m_content.alignments << align;
+        m_content.indents << QStringLiteral("%1/%2")
+                                 .arg(twips(property(QStringLiteral("fo:margin-left"))))
+                                 .arg(twips(property(QStringLiteral("fo:text-indent"))));
         readInline();
     }
 

@@ -418,6 +418,7 @@ private slots:
         QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(edit->viewport(), &drop);
         QVERIFY(!edit->acceptDrops());
+        QVERIFY(!edit->viewport()->acceptDrops());
         QVERIFY(!move.isAccepted() || move.dropAction() == Qt::IgnoreAction);
         QCOMPARE(box->Text(), QStringLiteral("hello"));
     }

@@ -147,7 +147,6 @@ RichTextBox::RichTextBox(QWidget *parent)
     d->edit->setTabChangesFocus(false);
     d->edit->setAcceptDrops(false);
     d->edit->setLineWrapMode(QTextEdit::WidgetWidth);
-    d->edit->setQuietCounter(&d->quiet);
     d->edit->installEventFilter(this);
     watchDocument();
 }
@@ -158,7 +157,6 @@ RichTextBox::~RichTextBox()
     QObject::disconnect(d->changes);
     d->offsets.reset();
     d->edit->removeEventFilter(this);
-    d->edit->setQuietCounter(nullptr);
     delete d->edit;
 }
 

@@ -74,17 +74,6 @@ void RichTextEditor::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
-void RichTextEditor::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange && m_quiet) {
-        ++*m_quiet;
-        QTextEdit::changeEvent(event);
-        --*m_quiet;
-        return;
-    }
-    QTextEdit::changeEvent(event);
-}
-
 void RichTextEditor::dropSelectionUnder(const QPointF &position)
 {
     QTextCursor cursor = textCursor();

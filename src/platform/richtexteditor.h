@@ -15,10 +15,6 @@ class RichTextEditor final : public QTextEdit
 public:
     RichTextEditor(RichTextBox &box, QWidget *parent);
 
-    // Document changes made while *counter is above zero raise no Change; a font change of
-    // the widget counts as formatting.
-    void setQuietCounter(int *counter) { m_quiet = counter; }
-
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -28,7 +24,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     // A press inside the selection would start dragging it out; make it an ordinary click.
@@ -36,7 +31,6 @@ private:
     QPointF inBox(const QPointF &viewportPosition) const;
 
     RichTextBox &m_box;
-    int *m_quiet = nullptr;
     bool m_secondClick = false;
 };
 

@@ -34,12 +34,23 @@ void DocumentBuilder::setCharFormat(const QTextCharFormat &format)
 
 void DocumentBuilder::appendText(QStringView text)
 {
+    if (text.isEmpty())
+        return;
+    openParagraph();
     m_pending.append(text);
 }
 
 void DocumentBuilder::appendChar(QChar c)
 {
+    openParagraph();
     m_pending.append(c);
+}
+
+void DocumentBuilder::openParagraph()
+{
+    if (!std::exchange(m_breakPending, false))
+        return;
+    m_cursor.insertBlock(m_breakBlockFormat, m_breakCharFormat);
 }
 
 void DocumentBuilder::flush()
@@ -66,14 +77,18 @@ void DocumentBuilder::formatParagraph(const QTextBlockFormat &format, const List
 
 void DocumentBuilder::endParagraph(const QTextBlockFormat &format, const ListItem *item)
 {
+    openParagraph();
     flush();
     formatParagraph(format, item);
-    m_cursor.insertBlock(format, m_format);
+    m_breakPending = true;
+    m_breakBlockFormat = format;
+    m_breakCharFormat = m_format;
     m_paragraphHasContent = false;
 }
 
 void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)
 {
+    openParagraph();
     flush();
     const QString name = QStringLiteral("tarvex-image:%1").arg(++m_images);
     m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
@@ -89,8 +104,13 @@ void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)
 void DocumentBuilder::finish(const QTextBlockFormat &lastParagraph, const ListItem *item)
 {
     flush();
-    formatParagraph(lastParagraph, item);
-    m_cursor.setBlockCharFormat(m_format);
+    if (std::exchange(m_breakPending, false)) {
+        if (m_cursor.block().length() == 1) // a document of one empty paragraph
+            m_cursor.setBlockCharFormat(m_breakCharFormat);
+    } else {
+        formatParagraph(lastParagraph, item);
+        m_cursor.setBlockCharFormat(m_format);
+    }
     m_cursor.endEditBlock();
     m_document.setUndoRedoEnabled(m_undoWasEnabled);
     m_finished = true;

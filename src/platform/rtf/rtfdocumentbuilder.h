@@ -34,13 +34,18 @@ public:
         QTextListFormat format;
     };
 
-    // Ends the current paragraph with the given format; the next one starts empty.
+    // Ends the current paragraph with the given format. The next one only opens when
+    // something comes after the break: a break right before the end of the document closes
+    // the last paragraph and opens none, as word processors read it.
     void endParagraph(const QTextBlockFormat &format, const ListItem *item = nullptr);
+    // Opens the paragraph after a break even while it is still empty.
+    void openParagraph();
     // Adds the picture as a document resource and shows it at displaySize (pixels).
     void appendImage(const QImage &image, QSizeF displaySize);
     // True when the current paragraph holds anything yet.
     bool paragraphHasContent() const { return m_paragraphHasContent || !m_pending.isEmpty(); }
-    // Gives the last paragraph its format and closes the edit block.
+    // Gives the last paragraph its format, unless a break closed it already, and closes the
+    // edit block.
     void finish(const QTextBlockFormat &lastParagraph, const ListItem *item = nullptr);
 
 private:
@@ -52,6 +57,11 @@ private:
     bool m_undoWasEnabled;
     bool m_finished = false;
     bool m_paragraphHasContent = false;
+    // The paragraph break waiting for anything to follow it, with the formats its new
+    // paragraph starts with.
+    bool m_breakPending = false;
+    QTextBlockFormat m_breakBlockFormat;
+    QTextCharFormat m_breakCharFormat;
     int m_images = 0;
     QString m_pending;
     QTextCharFormat m_format;

@@ -603,9 +603,10 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         p.listLevel = std::clamp(n, 0, 8);
         break;
     case Keyword::Page:
-        // A page break sits inside a paragraph; the text after it starts a new one.
+        // A page break sits inside a paragraph; it opens the next one, even at the very end.
         if (m_highSurrogate || !m_bytes.isEmpty() || m_builder.paragraphHasContent())
             endParagraph();
+        m_builder.openParagraph();
         m_pageBreakBefore = true;
         break;
     case Keyword::Paragraph:
@@ -683,6 +684,7 @@ void Interpreter::fontTableWord(Keyword keyword, const Token &token)
         m_fontIndex = token.parameter;
         m_fontCharsetPage = m_fontCpg = 0;
         m_fontName.clear();
+        m_fontText.clear();
         state().opensItem = true;
         break;
     case Keyword::FontCharset:
@@ -692,7 +694,12 @@ void Interpreter::fontTableWord(Keyword keyword, const Token &token)
         m_fontCpg = std::max(token.parameter, 0);
         break;
     case Keyword::Unicode:
-        m_skip = state().unicodeSkip; // the fallback bytes name the font well enough
+        if (m_fontIndex >= 0 && m_fontText.size() < maxFontName) {
+            decodeFontName();
+            const int unit = token.parameter < 0 ? token.parameter + 65536 : token.parameter;
+            m_fontText += QChar(char16_t(std::clamp(unit, 0, 0xFFFF)));
+        }
+        m_skip = state().unicodeSkip;
         break;
     default:
         break;
@@ -753,9 +760,27 @@ void Interpreter::fontNameBytes(QByteArrayView bytes)
     for (char c : bytes) {
         if (c == ';')
             commitFont();
-        else if (m_fontIndex >= 0 && m_fontName.size() < 256)
+        else if (m_fontIndex >= 0 && m_fontText.size() + m_fontName.size() < maxFontName)
             m_fontName.append(c);
     }
+}
+
+int Interpreter::fontCodePage() const
+{
+    // \cpg names the code page exactly; \fcharset only through a table. The name of a
+    // symbol font is plain text all the same: only the text set in it maps to its glyphs.
+    const int page = m_fontCpg > 0 ? m_fontCpg : m_fontCharsetPage;
+    return page > 0 ? page : m_ansiCodePage;
+}
+
+void Interpreter::decodeFontName()
+{
+    if (m_fontName.isEmpty())
+        return;
+    const int page = fontCodePage();
+    m_codePages.decodeAppend(page == symbolCodePage ? m_ansiCodePage : page, m_fontName,
+                             &m_fontText);
+    m_fontName.clear();
 }
 
 void Interpreter::commitFont()
@@ -763,16 +788,15 @@ void Interpreter::commitFont()
     if (m_fontIndex < 0)
         return;
     if (m_fonts.size() < size_t(maxTableEntries) || m_fonts.count(m_fontIndex)) {
-        // \cpg names the code page exactly; \fcharset only through a table.
+        decodeFontName();
         Font font;
         font.codePage = m_fontCpg > 0 ? m_fontCpg : m_fontCharsetPage;
-        QString name;
-        m_codePages.decodeAppend(font.codePage ? font.codePage : m_ansiCodePage, m_fontName, &name);
-        font.name = name.trimmed();
+        font.name = m_fontText.trimmed();
         m_fonts[m_fontIndex] = font;
     }
     m_fontIndex = -1;
     m_fontName.clear();
+    m_fontText.clear();
     m_formatChars.reset();
     m_formatCache.clear();
 }

@@ -70,6 +70,8 @@ private:
 
     // Tables
     void fontNameBytes(QByteArrayView bytes);
+    int fontCodePage() const;
+    void decodeFontName();
     void commitFont();
     void commitColor();
     void finishPicture();
@@ -100,7 +102,9 @@ private:
     int m_fontIndex = -1;
     int m_fontCharsetPage = 0;
     int m_fontCpg = 0;
-    QByteArray m_fontName;
+    static constexpr qsizetype maxFontName = 256;
+    QByteArray m_fontName; // bytes of the name not yet decoded
+    QString m_fontText;    // the name decoded so far
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
 

@@ -28,6 +28,8 @@ private slots:
     void unicode();
     void codePages_data();
     void codePages();
+    void fontNames_data();
+    void fontNames();
     void destinations_data();
     void destinations();
     void malformed_data();
@@ -35,6 +37,8 @@ private slots:
     void characterFormats_data();
     void characterFormats();
     void paragraphFormats();
+    void breakAtTheEnd_data();
+    void breakAtTheEnd();
     void pictures_data();
     void pictures();
     void picturesRefused_data();
@@ -121,7 +125,7 @@ void tst_RtfReader::text_data()
 {
     addTextRows();
     QTest::newRow("plain") << QByteArray("{\\rtf1 Hello world}") << "Hello world";
-    QTest::newRow("paragraphs") << QByteArray("{\\rtf1 one\\par two\\par}") << "one\ntwo\n";
+    QTest::newRow("paragraphs") << QByteArray("{\\rtf1 one\\par two\\par}") << "one\ntwo";
     QTest::newRow("backslash and line end as paragraph")
         << QByteArray("{\\rtf1 one\\\ntwo}") << "one\ntwo";
     QTest::newRow("line ends are not text") << QByteArray("{\\rtf1 a\r\nb\nc}") << "abc";
@@ -145,7 +149,7 @@ void tst_RtfReader::text_data()
         << QByteArray("{\\rtf1\\trowd\\cellx5000\\pard\\intbl\\itap2 A\\nestcell B\\nestcell"
                       "{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}"
                       "{\\nonesttables FALLBACK\\par}\\pard\\intbl\\itap1 C\\cell\\row}")
-        << "A\nB\nC\n";
+        << "A\nB\nC";
     QTest::newRow("row text inside nested table properties")
         << QByteArray("{\\rtf1{\\*\\nesttableprops x\\nestcell\\nestrow}y}") << "x\ny";
     QTest::newRow("unknown words ignored") << QByteArray("{\\rtf1 a\\foo42 b}") << "ab";
@@ -241,6 +245,49 @@ void tst_RtfReader::codePages_data()
 void tst_RtfReader::codePages()
 {
     text();
+}
+
+void tst_RtfReader::fontNames_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("family");
+    // A name is written in its font's own charset, or in \u with fallback bytes.
+    QTest::newRow("\\u, one fallback character each")
+        << QByteArray("\\fnil\\fcharset134 \\u23435?\\u20307?") << QString::fromUtf16(u"宋体");
+    QTest::newRow("GBK bytes under \\fcharset134")
+        << QByteArray("\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5") << QString::fromUtf16(u"宋体");
+    QTest::newRow("\\u with two hex bytes of fallback each")
+        << QByteArray("\\fcharset134\\uc2 \\u23435\\'cb\\'ce\\u20307\\'cc\\'e5")
+        << QString::fromUtf16(u"宋体");
+    QTest::newRow("Shift-JIS bytes under \\fcharset128")
+        << QByteArray("\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9")
+        << QString::fromUtf16(u"ＭＳ 明朝");
+    QTest::newRow("ASCII and \\u in one name")
+        << QByteArray("\\fcharset128 MS \\u26126?\\u26397?") << QString::fromUtf16(u"MS 明朝");
+    QTest::newRow("\\u in a font without charset")
+        << QByteArray("\\fnil\\fcharset0 \\u23435\\'3f") << QString::fromUtf16(u"宋");
+    QTest::newRow("\\fcharset204")
+        << QByteArray("\\fcharset204 \\'c0\\'e1") << QString::fromUtf16(u"Аб");
+    QTest::newRow("\\cpg over \\fcharset")
+        << QByteArray("\\fcharset204\\cpg1253 \\'e1") << QString::fromUtf16(u"α");
+    QTest::newRow("a symbol font's name is plain text")
+        << QByteArray("\\fnil\\fcharset2 Symbol") << "Symbol";
+    QTest::newRow("alternative name and panose left out")
+        << QByteArray("\\froman\\fcharset0 Times New Roman{\\*\\panose 02020603050405020304}"
+                      "{\\*\\falt Times}")
+        << "Times New Roman";
+}
+
+void tst_RtfReader::fontNames()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, family);
+    QTextDocument document;
+    // Text set in a symbol font reads as its glyphs, so the run is found by its place.
+    read("{\\rtf1\\ansi{\\fonttbl{\\f0" + entry + ";}}\\f0 x}", &document);
+    QCOMPARE(document.toPlainText().size(), 1);
+    const QTextFragment run = document.begin().begin().fragment();
+    QCOMPARE(run.charFormat().fontFamilies().toStringList().value(0), family);
 }
 
 void tst_RtfReader::destinations_data()
@@ -444,6 +491,55 @@ void tst_RtfReader::paragraphFormats()
     QVERIFY(document.findBlockByNumber(4).blockFormat().leftMargin() <= 31680 / 15.0);
 }
 
+void tst_RtfReader::breakAtTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("alignment"); // of the last paragraph
+    const int left = Qt::AlignLeft;
+    const int centre = Qt::AlignHCenter;
+    // A \par right before the end closes the last paragraph and opens none, as LibreOffice
+    // and Word read it: paragraphs are one LF apart.
+    QTest::newRow("text, \\par") << QByteArray("{\\rtf1 a\\par}") << "a" << left;
+    QTest::newRow("text, \\par, \\par") << QByteArray("{\\rtf1 a\\par\\par}") << "a\n" << left;
+    QTest::newRow("text only") << QByteArray("{\\rtf1 a}") << "a" << left;
+    QTest::newRow("\\par only") << QByteArray("{\\rtf1 \\par}") << "" << left;
+    QTest::newRow("line ends and ignorable groups after it")
+        << QByteArray("{\\rtf1 a\\par\r\n{\\*\\zzz x}{\\info{\\title T}}\r\n}\r\n") << "a" << left;
+    QTest::newRow("inside a group") << QByteArray("{\\rtf1 {a\\par}}") << "a" << left;
+    QTest::newRow("a group of formatting after it")
+        << QByteArray("{\\rtf1 a\\par {\\b }}") << "a" << left;
+    QTest::newRow("the file cut short after it") << QByteArray("{\\rtf1 a\\par") << "a" << left;
+    QTest::newRow("the last paragraph keeps its format")
+        << QByteArray("{\\rtf1\\qc a\\par\\pard\\plain }") << "a" << centre;
+    QTest::newRow("an empty last paragraph keeps its format")
+        << QByteArray("{\\rtf1 a\\par\\qc\\par}") << "a\n"
+        << centre;
+    QTest::newRow("blanks after it are text") << QByteArray("{\\rtf1 a\\par  }") << "a\n " << left;
+    QTest::newRow("a tab after it") << QByteArray("{\\rtf1 a\\par\\tab}") << "a\n\t" << left;
+    QTest::newRow("a page break after it opens a paragraph")
+        << QByteArray("{\\rtf1 a\\par\\page}") << "a\n"
+        << left;
+    QTest::newRow("a page break at the end opens a paragraph")
+        << QByteArray("{\\rtf1 a\\page}") << "a\n"
+        << left;
+    QTest::newRow("a picture after it")
+        << ("{\\rtf1 a\\par{\\pict\\pngblip " + hex(pictureBytes("PNG")) + "}}") << "a\n"
+        << left;
+}
+
+void tst_RtfReader::breakAtTheEnd()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QFETCH(int, alignment);
+    QTextDocument document;
+    QCOMPARE(read(rtf, &document), expected);
+    QCOMPARE(document.blockCount(), int(expected.count(u'\n')) + 1);
+    QCOMPARE(int(document.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask),
+             alignment);
+}
+
 void tst_RtfReader::pictures_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -519,9 +615,9 @@ void tst_RtfReader::lists()
         "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart5{\\pntxta )}}old\\par"
         "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxtb \\u8470?}}numbered\\par}",
         &document);
-    QCOMPARE(text, QString::fromUtf16(
-                       u"    3. one\n    4. two\n        4.a) sub\n    5. three\n"
-                       u"    \u2022 dot\nunknown list\n    5) old\n    \u21161 numbered\n"));
+    QCOMPARE(text,
+             QString::fromUtf16(u"    3. one\n    4. two\n        4.a) sub\n    5. three\n"
+                                u"    \u2022 dot\nunknown list\n    5) old\n    \u21161 numbered"));
     const QStringList labels = {"3.",
                                 "4.",
                                 "4.a)",

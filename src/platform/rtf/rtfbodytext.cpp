@@ -1,0 +1,86 @@
+// The body's text: bytes decoded in their font's code page, characters and paragraph ends.
+#include "rtfinterpreter.h"
+
+#include <utility>
+
+namespace tarvex::rtf {
+
+int Interpreter::codePage() const
+{
+    const CharState &c = m_stack.back().chars;
+    const auto it = m_fonts.find(c.font < 0 ? m_defaultFont : c.font);
+    if (it != m_fonts.end() && it->second.codePage > 0)
+        return it->second.codePage;
+    return m_ansiCodePage;
+}
+
+void Interpreter::bodyBytes(QByteArrayView bytes)
+{
+    const int page = codePage();
+    if (!m_bytes.isEmpty() && page != m_bytesCodePage)
+        flushBytes();
+    if (m_bytes.isEmpty()) {
+        resolveSurrogate();
+        syncFormat();
+    }
+    m_bytesCodePage = page;
+    m_bytes.append(bytes);
+}
+
+void Interpreter::flushBytes()
+{
+    if (m_bytes.isEmpty())
+        return;
+    QString decoded;
+    m_codePages.decodeAppend(m_bytesCodePage, m_bytes, &decoded);
+    m_bytes.clear();
+    m_builder.appendText(decoded);
+}
+
+void Interpreter::emitUnit(char16_t unit)
+{
+    flushBytes();
+    if (QChar::isLowSurrogate(unit) && m_highSurrogate) {
+        syncFormat();
+        m_builder.appendChar(QChar(std::exchange(m_highSurrogate, 0)));
+        m_builder.appendChar(QChar(unit));
+        return;
+    }
+    resolveSurrogate();
+    if (QChar::isHighSurrogate(unit)) {
+        m_highSurrogate = unit;
+        return;
+    }
+    syncFormat();
+    m_builder.appendChar(QChar::isLowSurrogate(unit) ? QChar(QChar::ReplacementCharacter)
+                                                     : QChar(unit));
+}
+
+void Interpreter::emitText(QStringView text)
+{
+    flushBytes();
+    resolveSurrogate();
+    syncFormat();
+    m_builder.appendText(text);
+}
+
+void Interpreter::resolveSurrogate()
+{
+    if (!m_highSurrogate)
+        return;
+    m_highSurrogate = 0;
+    syncFormat();
+    m_builder.appendChar(QChar(QChar::ReplacementCharacter));
+}
+
+void Interpreter::endParagraph()
+{
+    flushBytes();
+    resolveSurrogate();
+    syncFormat();
+    QTextBlockFormat format = paragraphFormat(state().para);
+    const auto item = listItem(state().para, &format);
+    m_builder.endParagraph(format, item ? &*item : nullptr);
+}
+
+} // namespace tarvex::rtf

@@ -1,0 +1,189 @@
+// The control words of the body: character and paragraph state, special characters, breaks.
+#include "rtfinterpreter.h"
+#include "rtfinterpreterlimits.h"
+
+#include <algorithm>
+
+namespace tarvex::rtf {
+
+using internal::maxIndentTwips;
+
+namespace {
+
+int clampTwips(int twips)
+{
+    return std::clamp(twips, -maxIndentTwips, maxIndentTwips);
+}
+
+bool flagOn(const Token &t)
+{
+    return !t.hasParameter || t.parameter != 0;
+}
+
+} // namespace
+
+void Interpreter::bodyWord(Keyword keyword, const Token &token)
+{
+    CharState &c = state().chars;
+    ParaState &p = state().para;
+    const int n = token.parameter;
+    switch (keyword) {
+    case Keyword::Unicode: {
+        const int unit = n < 0 ? n + 65536 : n;
+        emitUnit(char16_t(std::clamp(unit, 0, 0xFFFF)));
+        m_skip = state().unicodeSkip;
+        break;
+    }
+    case Keyword::Font:
+        c.font = n;
+        break;
+    case Keyword::Plain:
+        c = CharState();
+        break;
+    case Keyword::Bold:
+        c.bold = flagOn(token);
+        break;
+    case Keyword::Italic:
+        c.italic = flagOn(token);
+        break;
+    case Keyword::Underline:
+        c.underline = flagOn(token);
+        break;
+    case Keyword::UnderlineNone:
+        c.underline = false;
+        break;
+    case Keyword::Strike:
+        c.strike = flagOn(token);
+        break;
+    case Keyword::FontSize:
+        c.halfPoints = n > 0 ? std::min(n, 3276) : 24; // \fs0 and below: the default
+        break;
+    case Keyword::ForeColor:
+        c.color = std::max(n, 0);
+        break;
+    case Keyword::BackColor:
+        c.background = std::max(n, 0);
+        break;
+    case Keyword::Super:
+        c.vertical = flagOn(token) ? 1 : 0;
+        break;
+    case Keyword::Sub:
+        c.vertical = flagOn(token) ? -1 : 0;
+        break;
+    case Keyword::NoSuperSub:
+        c.vertical = 0;
+        break;
+    case Keyword::Hidden:
+        c.hidden = flagOn(token);
+        break;
+    case Keyword::ParagraphDefaults:
+        p = ParaState();
+        break;
+    case Keyword::AlignLeft:
+        p.alignment = Qt::AlignLeft;
+        break;
+    case Keyword::AlignCenter:
+        p.alignment = Qt::AlignHCenter;
+        break;
+    case Keyword::AlignRight:
+        p.alignment = Qt::AlignRight;
+        break;
+    case Keyword::AlignJustify:
+        p.alignment = Qt::AlignJustify;
+        break;
+    case Keyword::LeftIndent:
+        p.leftTwips = clampTwips(n);
+        break;
+    case Keyword::RightIndent:
+        p.rightTwips = clampTwips(n);
+        break;
+    case Keyword::FirstLineIndent:
+        p.firstLineTwips = clampTwips(n);
+        break;
+    case Keyword::SpaceBefore:
+        p.beforeTwips = std::clamp(n, 0, maxIndentTwips);
+        break;
+    case Keyword::SpaceAfter:
+        p.afterTwips = std::clamp(n, 0, maxIndentTwips);
+        break;
+    case Keyword::ListOverrideIndex:
+        p.list = n;
+        break;
+    case Keyword::ListLevelIndex:
+        p.listLevel = std::clamp(n, 0, 8);
+        break;
+    case Keyword::Page:
+        // A page break sits inside a paragraph; it opens the next one, even at the very end.
+        if (m_highSurrogate || !m_bytes.isEmpty() || m_builder.paragraphHasContent())
+            endParagraph();
+        m_builder.openParagraph();
+        m_pageBreakBefore = true;
+        break;
+    case Keyword::Paragraph:
+    case Keyword::Section:
+    case Keyword::Cell:
+    case Keyword::NestedCell:
+        endParagraph();
+        break;
+    case Keyword::Row:
+    case Keyword::NestedRow:
+        if (m_highSurrogate || !m_bytes.isEmpty() || m_builder.paragraphHasContent())
+            endParagraph();
+        break;
+    case Keyword::Line:
+        emitUnit(QChar::LineSeparator);
+        break;
+    case Keyword::Tab:
+        emitUnit(u'\t');
+        break;
+    case Keyword::FootnoteMark:
+        emitText(QString::number(++m_footnotes));
+        break;
+    case Keyword::EmDash:
+        emitUnit(0x2014);
+        break;
+    case Keyword::EnDash:
+        emitUnit(0x2013);
+        break;
+    case Keyword::EmSpace:
+        emitUnit(0x2003);
+        break;
+    case Keyword::EnSpace:
+        emitUnit(0x2002);
+        break;
+    case Keyword::QmSpace:
+        emitUnit(0x2005);
+        break;
+    case Keyword::Bullet:
+        emitUnit(0x2022);
+        break;
+    case Keyword::LeftQuote:
+        emitUnit(0x2018);
+        break;
+    case Keyword::RightQuote:
+        emitUnit(0x2019);
+        break;
+    case Keyword::LeftDoubleQuote:
+        emitUnit(0x201C);
+        break;
+    case Keyword::RightDoubleQuote:
+        emitUnit(0x201D);
+        break;
+    case Keyword::ZeroWidthJoiner:
+        emitUnit(0x200D);
+        break;
+    case Keyword::ZeroWidthNonJoiner:
+        emitUnit(0x200C);
+        break;
+    case Keyword::LtrMark:
+        emitUnit(0x200E);
+        break;
+    case Keyword::RtlMark:
+        emitUnit(0x200F);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace tarvex::rtf

@@ -1,0 +1,74 @@
+// The body's character and paragraph state turned into Qt text formats.
+#include "rtfinterpreter.h"
+
+#include <utility>
+
+namespace tarvex::rtf {
+
+QTextBlockFormat Interpreter::paragraphFormat(const ParaState &para)
+{
+    QTextBlockFormat format = blockFormat(para);
+    if (std::exchange(m_pageBreakBefore, false))
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    return format;
+}
+
+void Interpreter::syncFormat()
+{
+    if (m_stack.empty())
+        return;
+    const CharState &c = state().chars;
+    if (m_formatChars && *m_formatChars == c)
+        return;
+    m_formatChars = c;
+    // Files switch between a few formats all the time; each is built once.
+    for (const auto &[chars, format] : m_formatCache) {
+        if (chars == c) {
+            m_builder.setCharFormat(format);
+            return;
+        }
+    }
+    if (m_formatCache.size() >= maxCachedFormats)
+        m_formatCache.erase(m_formatCache.begin());
+    m_formatCache.emplace_back(c, charFormat(c));
+    m_builder.setCharFormat(m_formatCache.back().second);
+}
+
+QTextCharFormat Interpreter::charFormat(const CharState &c) const
+{
+    QTextCharFormat f;
+    auto font = m_fonts.find(c.font);
+    if (font == m_fonts.end())
+        font = m_fonts.find(m_defaultFont);
+    if (font != m_fonts.end() && !font->second.name.isEmpty())
+        f.setFontFamilies({font->second.name});
+    f.setFontPointSize(c.halfPoints / 2.0);
+    f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(c.italic);
+    f.setFontUnderline(c.underline);
+    f.setFontStrikeOut(c.strike);
+    if (c.vertical > 0)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (c.vertical < 0)
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (c.color > 0 && size_t(c.color) < m_colors.size() && m_colors[c.color])
+        f.setForeground(*m_colors[c.color]);
+    if (c.background > 0 && size_t(c.background) < m_colors.size() && m_colors[c.background])
+        f.setBackground(*m_colors[c.background]);
+    return f;
+}
+
+QTextBlockFormat Interpreter::blockFormat(const ParaState &p)
+{
+    // 15 twips make one device-independent pixel.
+    QTextBlockFormat f;
+    f.setAlignment(p.alignment);
+    f.setLeftMargin(p.leftTwips / 15.0);
+    f.setRightMargin(p.rightTwips / 15.0);
+    f.setTextIndent(p.firstLineTwips / 15.0);
+    f.setTopMargin(p.beforeTwips / 15.0);
+    f.setBottomMargin(p.afterTwips / 15.0);
+    return f;
+}
+
+} // namespace tarvex::rtf

@@ -1,0 +1,135 @@
+// The list table, the list override table and old-style paragraph numbering.
+#include "rtfinterpreter.h"
+
+#include <algorithm>
+
+namespace tarvex::rtf {
+
+void Interpreter::listWord(Keyword keyword, const Token &token)
+{
+    GroupState &s = state();
+    const int n = token.parameter;
+    switch (s.destination) {
+    case Destination::ListTable:
+        if (keyword == Keyword::List) {
+            m_numbering.startList();
+            s.opensItem = true;
+        } else if (keyword == Keyword::ListId) {
+            m_numbering.setListId(n);
+        } else if (keyword == Keyword::ListLevel) {
+            m_level = m_numbering.addLevel();
+        } else if (m_level && keyword == Keyword::LevelNumberFormat) {
+            m_level->numberFormat = n;
+        } else if (m_level && keyword == Keyword::LevelStartAt) {
+            m_level->startAt = std::clamp(n, 0, 32767);
+        } else if (m_level && keyword == Keyword::LevelText) {
+            s.destination = Destination::LevelText;
+            m_level->text.clear();
+            m_levelTextDone = false;
+        } else if (keyword == Keyword::LevelNumbers) {
+            s.destination = Destination::Skipped;
+        }
+        break;
+    case Destination::LevelText:
+        if (keyword == Keyword::Unicode && m_level && !m_levelTextDone) {
+            m_level->text += QChar(char16_t(n < 0 ? n + 65536 : std::min(n, 0xFFFF)));
+            m_skip = s.unicodeSkip;
+        }
+        break;
+    case Destination::OldListBefore:
+    case Destination::OldListAfter:
+        if (keyword == Keyword::Unicode) {
+            QString &text = s.destination == Destination::OldListBefore ? m_oldBefore : m_oldAfter;
+            if (text.size() < 64)
+                text += QChar(char16_t(n < 0 ? n + 65536 : std::min(n, 0xFFFF)));
+            m_skip = s.unicodeSkip;
+        }
+        break;
+    case Destination::ListOverrideTable:
+        if (keyword == Keyword::ListId)
+            m_overrideListId = n;
+        else if (keyword == Keyword::ListOverrideIndex)
+            m_numbering.addOverride(n, m_overrideListId);
+        break;
+    case Destination::OldList:
+        if (keyword == Keyword::OldListLevelBullet)
+            m_oldLevel.numberFormat = 23;
+        else if (keyword == Keyword::OldListDecimal || keyword == Keyword::OldListLevelBody)
+            m_oldLevel.numberFormat = m_oldLevel.numberFormat == 23 ? 23 : 0;
+        else if (keyword == Keyword::OldListStart)
+            m_oldLevel.startAt = std::clamp(n, 0, 32767);
+        else if (keyword == Keyword::OldListTextBefore)
+            s.destination = Destination::OldListBefore;
+        else if (keyword == Keyword::OldListTextAfter)
+            s.destination = Destination::OldListAfter;
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::listTextBytes(QByteArrayView bytes)
+{
+    switch (state().destination) {
+    case Destination::LevelText:
+        if (!m_level)
+            return;
+        for (char c : bytes) {
+            if (m_levelTextDone || m_level->text.size() > 64)
+                return;
+            if (c == ';' && !m_level->text.isEmpty()) {
+                m_levelTextDone = true;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                m_level->text += QChar(char16_t(static_cast<unsigned char>(c)));
+            } else {
+                m_codePages.decodeAppend(m_ansiCodePage, QByteArrayView(&c, 1), &m_level->text);
+            }
+        }
+        break;
+    case Destination::OldListBefore:
+        if (m_oldBefore.size() < 64)
+            m_codePages.decodeAppend(m_ansiCodePage, bytes, &m_oldBefore);
+        break;
+    case Destination::OldListAfter:
+        if (m_oldAfter.size() < 64)
+            m_codePages.decodeAppend(m_ansiCodePage, bytes, &m_oldAfter);
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::finishOldList()
+{
+    // Old numbering has a text before and after the number; a bullet is the text before.
+    QString pattern = m_oldBefore;
+    if (m_oldLevel.numberFormat != 23)
+        pattern += QChar(char16_t(0)) + m_oldAfter;
+    m_oldLevel.text = QChar(char16_t(pattern.size())) + pattern;
+    const int id = m_numbering.addOldList(m_oldLevel);
+    if (m_stack.size() >= 2)
+        m_stack[m_stack.size() - 2].para.oldList = id;
+}
+
+std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &para,
+                                                               QTextBlockFormat *format)
+{
+    // \ls wins over \pn, even when it names no list.
+    std::optional<ListNumbering::Item> item;
+    if (para.list != 0)
+        item = m_numbering.nextItem(para.list, para.listLevel);
+    else if (para.oldList < 0)
+        item = m_numbering.nextItem(para.oldList, 0);
+    if (!item)
+        return std::nullopt;
+    const int level = para.list != 0 ? para.listLevel : 0;
+    format->setProperty(ListLabelProperty, item->label);
+    format->setProperty(ListLevelProperty, level);
+    DocumentBuilder::ListItem request;
+    request.instance = item->instance;
+    request.format.setStyle(item->style);
+    request.format.setIndent(level + 1);
+    return request;
+}
+
+} // namespace tarvex::rtf

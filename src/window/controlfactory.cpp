@@ -11,12 +11,12 @@
 
 namespace tarvex {
 
-QFont designFont(const FontSpec &spec)
+QFont designFont(const FontSpec &wanted)
 {
-    QFont font = spec.name.isEmpty() ? QApplication::font() : QFont(spec.name);
-    font.setPointSizeF(spec.points);
-    font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
-    font.setItalic(spec.italic);
+    QFont font = wanted.name.isEmpty() ? QApplication::font() : QFont(wanted.name);
+    font.setPointSizeF(wanted.points);
+    font.setWeight(wanted.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(wanted.italic);
     font.setUnderline(false);
     font.setStrikeOut(false);
     return font;

@@ -26,7 +26,7 @@ struct FontSpec
     bool italic = false;
 };
 
-QFont designFont(const FontSpec &spec);
+QFont designFont(const FontSpec &wanted);
 
 // Places a widget at its designed twip rectangle inside its parent.
 void place(QWidget &widget, const QString &name, const TwipRect &rect);

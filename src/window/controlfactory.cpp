@@ -4,9 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QIcon>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace tarvex {
@@ -37,6 +40,30 @@ void paintBackground(QWidget &widget, std::uint32_t color)
     widget.setAutoFillBackground(true);
 }
 
+// Read as PNG only: left to guess, the reader would first load every image-format plugin
+// (QtSvg among them) to ask whether it knows the file.
+static QImage readPng(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QIcon designPicture(const QString &svgPath, std::initializer_list<int> sides)
+{
+    // Pixmaps go straight to the pixmap icon engine; a file name would first ask the
+    // icon-engine plugins which of them reads it.
+    const QString stem = QFileInfo(svgPath).completeBaseName();
+    QIcon icon;
+    for (const int side : sides) {
+        const QString png = QStringLiteral(":/pictures/%1x%1/%2.png").arg(side).arg(stem);
+        if (!QFile::exists(png))
+            return QIcon(svgPath);
+        icon.addPixmap(QPixmap::fromImage(readPng(png)));
+    }
+    return icon;
+}
+
 static QPushButton *toolbarButton(QWidget &parent, const QString &name, const TwipRect &rect,
                                   const QString &toolTip)
 {
@@ -54,8 +81,8 @@ QPushButton *pictureButton(QWidget &parent, const QString &name, const TwipRect 
                            const QString &iconPath, const QString &toolTip)
 {
     QPushButton *button = toolbarButton(parent, name, rect, toolTip);
-    button->setIcon(QIcon(iconPath));
     const int side = qMin(button->width(), button->height()) - 8;
+    button->setIcon(designPicture(iconPath, {side, 2 * side}));
     button->setIconSize(QSize(side, side));
     return button;
 }

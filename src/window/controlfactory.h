@@ -3,6 +3,7 @@
 #include "window/twips.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QKeySequence>
 #include <QString>
 
@@ -33,6 +34,10 @@ void place(QWidget &widget, const QString &name, const TwipRect &rect);
 
 // Gives a widget a flat designed back colour (0x00BBGGRR).
 void paintBackground(QWidget &widget, std::uint32_t color);
+
+// One of the program's pictures (":/icons/<name>.svg") at the given pixel sides, from
+// its pre-rendered PNGs when they are built in, else from the SVG itself.
+QIcon designPicture(const QString &svgPath, std::initializer_list<int> sides);
 
 // A toolbar button showing a picture; its tool tip is also its accessible name.
 QPushButton *pictureButton(QWidget &parent, const QString &name, const TwipRect &rect,

@@ -7,7 +7,6 @@
 #include "window/startup.h"
 
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -26,7 +25,8 @@ FrmMain::FrmMain(Services services, QWidget *parent)
     installFontSubstitutes();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tarvex 3.1a"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tarvex.svg")));
+    // The sizes the window system is offered when the icon has no sizes of its own.
+    setWindowIcon(designPicture(QStringLiteral(":/icons/tarvex.svg"), {16, 32, 64, 128}));
     setFont(designFont({}));
 
     createClientArea();

@@ -31,10 +31,11 @@ void Interpreter::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
-    QString decoded;
-    m_codePages.decodeAppend(m_bytesCodePage, m_bytes, &decoded);
-    m_bytes.clear();
-    m_builder.appendText(decoded);
+    // Both buffers keep their capacity from run to run.
+    m_decoded.resize(0);
+    m_codePages.decodeAppend(m_bytesCodePage, m_bytes, &m_decoded);
+    m_bytes.resize(0);
+    m_builder.appendText(m_decoded);
 }
 
 void Interpreter::emitUnit(char16_t unit)

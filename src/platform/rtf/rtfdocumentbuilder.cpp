@@ -58,7 +58,7 @@ void DocumentBuilder::flush()
     if (m_pending.isEmpty())
         return;
     m_cursor.insertText(m_pending, m_format);
-    m_pending.clear();
+    m_pending.resize(0); // keeps its capacity for the next run
     m_paragraphHasContent = true;
 }
 

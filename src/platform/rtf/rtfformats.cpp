@@ -7,7 +7,11 @@ namespace tarvex::rtf {
 
 QTextBlockFormat Interpreter::paragraphFormat(const ParaState &para)
 {
-    QTextBlockFormat format = blockFormat(para);
+    if (m_blockFormatPara != para) {
+        m_blockFormatPara = para;
+        m_blockFormat = blockFormat(para);
+    }
+    QTextBlockFormat format = m_blockFormat;
     if (std::exchange(m_pageBreakBefore, false))
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return format;
@@ -22,16 +26,13 @@ void Interpreter::syncFormat()
         return;
     m_formatChars = c;
     // Files switch between a few formats all the time; each is built once.
-    for (const auto &[chars, format] : m_formatCache) {
-        if (chars == c) {
-            m_builder.setCharFormat(format);
-            return;
-        }
+    auto it = m_formatCache.find(c);
+    if (it == m_formatCache.end()) {
+        if (m_formatCache.size() >= maxCachedFormats)
+            m_formatCache.clear();
+        it = m_formatCache.emplace(c, charFormat(c)).first;
     }
-    if (m_formatCache.size() >= maxCachedFormats)
-        m_formatCache.erase(m_formatCache.begin());
-    m_formatCache.emplace_back(c, charFormat(c));
-    m_builder.setCharFormat(m_formatCache.back().second);
+    m_builder.setCharFormat(it->second);
 }
 
 QTextCharFormat Interpreter::charFormat(const CharState &c) const

@@ -37,6 +37,19 @@ struct CharState
     bool operator==(const CharState &) const = default;
 };
 
+// For the reader's cache of the formats it has made.
+struct CharStateHash
+{
+    size_t operator()(const CharState &c) const noexcept
+    {
+        size_t h = size_t(c.bold) | size_t(c.italic) << 1 | size_t(c.underline) << 2 |
+                   size_t(c.strike) << 3 | size_t(c.hidden) << 4 | size_t(c.vertical + 1) << 5;
+        for (int v : {c.font, c.halfPoints, c.color, c.background})
+            h = h * 1000003u ^ size_t(unsigned(v));
+        return h;
+    }
+};
+
 struct ParaState
 {
     Qt::Alignment alignment = Qt::AlignLeft;

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvex::rtf {
@@ -90,11 +91,17 @@ private:
     std::vector<std::optional<QColor>> m_colors;
 
     QByteArray m_bytes; // body bytes not yet decoded
+    QString m_decoded;  // m_bytes as text, on their way to the builder
     int m_bytesCodePage = 1252;
     char16_t m_highSurrogate = 0;
     std::optional<CharState> m_formatChars;
-    static constexpr size_t maxCachedFormats = 16;
-    std::vector<std::pair<CharState, QTextCharFormat>> m_formatCache;
+    // Files switch between a few hundred formats at most; a file that makes ever new ones
+    // starts the cache afresh rather than growing it without end.
+    static constexpr size_t maxCachedFormats = 4096;
+    std::unordered_map<CharState, QTextCharFormat, CharStateHash> m_formatCache;
+    // The paragraph state the last block format was made from, and that format.
+    std::optional<ParaState> m_blockFormatPara;
+    QTextBlockFormat m_blockFormat;
     ParaState m_lastPara;
     int m_footnotes = 0;
     bool m_pageBreakBefore = false;

@@ -1,5 +1,6 @@
 #include "rtfkeywords.h"
 
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
@@ -7,7 +8,20 @@ namespace tarvex::rtf {
 
 namespace {
 
-using Table = std::unordered_map<std::string_view, Keyword>;
+// Control words are short: a plain FNV-1a costs less per lookup than the library's hash
+// of a string, and every control word of a file is looked up.
+struct WordHash
+{
+    size_t operator()(std::string_view word) const noexcept
+    {
+        std::uint32_t h = 2166136261u;
+        for (char c : word)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+};
+
+using Table = std::unordered_map<std::string_view, Keyword, WordHash>;
 
 Table makeTable()
 {

@@ -1,6 +1,7 @@
 #include "rtftokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace tarvex::rtf {
@@ -17,9 +18,19 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// One table lookup a byte: most of a file is text, and the scan for its end is the
+// tokenizer's inner loop.
+constexpr std::array<bool, 256> textBytes = [] {
+    std::array<bool, 256> table{};
+    table.fill(true);
+    for (unsigned char c : {'\\', '{', '}', '\r', '\n', '\0'})
+        table[c] = false;
+    return table;
+}();
+
 bool isTextByte(char c)
 {
-    return c != '\\' && c != '{' && c != '}' && c != '\r' && c != '\n' && c != '\0';
+    return textBytes[static_cast<unsigned char>(c)];
 }
 
 int hexValue(char c)

@@ -49,7 +49,7 @@ static QImage readPng(const QString &path)
     return reader.read();
 }
 
-QIcon designPicture(const QString &svgPath, std::initializer_list<int> sides)
+QIcon designPicture(const QString &svgPath, const QList<int> &sides)
 {
     // Pixmaps go straight to the pixmap icon engine; a file name would first ask the
     // icon-engine plugins which of them reads it.
@@ -82,7 +82,12 @@ QPushButton *pictureButton(QWidget &parent, const QString &name, const TwipRect 
 {
     QPushButton *button = toolbarButton(parent, name, rect, toolTip);
     const int side = qMin(button->width(), button->height()) - 8;
-    button->setIcon(designPicture(iconPath, {side, 2 * side}));
+    // Each picture read costs about as much as a whole button, so the doubled one is read
+    // only where a screen draws at double resolution.
+    QList<int> sides{side};
+    if (qApp->devicePixelRatio() > 1)
+        sides.append(2 * side);
+    button->setIcon(designPicture(iconPath, sides));
     button->setIconSize(QSize(side, side));
     return button;
 }

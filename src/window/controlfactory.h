@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QKeySequence>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -37,7 +38,7 @@ void paintBackground(QWidget &widget, std::uint32_t color);
 
 // One of the program's pictures (":/icons/<name>.svg") at the given pixel sides, from
 // its pre-rendered PNGs when they are built in, else from the SVG itself.
-QIcon designPicture(const QString &svgPath, std::initializer_list<int> sides);
+QIcon designPicture(const QString &svgPath, const QList<int> &sides);
 
 // A toolbar button showing a picture; its tool tip is also its accessible name.
 QPushButton *pictureButton(QWidget &parent, const QString &name, const TwipRect &rect,

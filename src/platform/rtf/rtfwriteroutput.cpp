@@ -3,10 +3,15 @@
 #include "platform/windows1252.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvex::rtf {
 
@@ -107,9 +112,51 @@ void RtfOutput::controlWord(std::string_view word, int parameter)
 namespace {
 
 // Printable ASCII other than the three characters RTF gives a meaning: written as it is.
+// One bit per ASCII code, so that the loop over a run of text tests each character once.
+constexpr std::array<std::uint64_t, 2> plainBits = [] {
+    std::array<std::uint64_t, 2> bits{};
+    for (char16_t unit = 0x20; unit < 0x7F; ++unit)
+        if (unit != u'\\' && unit != u'{' && unit != u'}')
+            bits[unit >> 6] |= std::uint64_t(1) << (unit & 63);
+    return bits;
+}();
+
 bool isPlain(char16_t unit)
 {
-    return unit >= 0x20 && unit < 0x7F && unit != u'\\' && unit != u'{' && unit != u'}';
+    return unit < 0x80 && (plainBits[unit >> 6] >> (unit & 63) & 1);
+}
+
+// How many of the units at in, up to count, are plain, tested eight at a time; the rest
+// is left to the loop that takes one at a time.
+std::size_t plainPrefix8(const char16_t *in, char *out, std::size_t count)
+{
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(0x20);
+    const __m128i span = _mm_set1_epi16(0x7F - 0x20 - 1);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    const __m128i open = _mm_set1_epi16(u'{');
+    const __m128i close = _mm_set1_epi16(u'}');
+    while (count - done >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + done));
+        // unit - 0x20 <= 0x5E, unsigned: printable ASCII
+        const __m128i printable =
+            _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(units, space), span), zero);
+        const __m128i special =
+            _mm_or_si128(_mm_cmpeq_epi16(units, backslash),
+                         _mm_or_si128(_mm_cmpeq_epi16(units, open), _mm_cmpeq_epi16(units, close)));
+        if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + done), _mm_packus_epi16(units, units));
+        done += 8;
+    }
+#else
+    Q_UNUSED(in);
+    Q_UNUSED(out);
+    Q_UNUSED(count);
+#endif
+    return done;
 }
 
 } // namespace
@@ -130,7 +177,7 @@ void RtfOutput::text(QStringView text)
             const std::size_t room = std::min<std::size_t>(LineBreakColumn - at, end - in);
             ensure(room);
             char *out = m_data + m_used;
-            std::size_t copied = 0;
+            std::size_t copied = plainPrefix8(in, out, room);
             while (copied < room && isPlain(in[copied])) {
                 out[copied] = static_cast<char>(in[copied]);
                 ++copied;

@@ -44,13 +44,6 @@ void RtfOutput::grow(std::size_t room)
     m_data = m_bytes.data();
 }
 
-void RtfOutput::put(const char *bytes, std::size_t count)
-{
-    ensure(count);
-    std::memcpy(m_data + m_used, bytes, count);
-    m_used += count;
-}
-
 QByteArray RtfOutput::take()
 {
     m_bytes.resize(static_cast<qsizetype>(m_used));

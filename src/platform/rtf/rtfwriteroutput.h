@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace tarvex::rtf {
@@ -63,7 +64,12 @@ private:
         ensure(1);
         m_data[m_used++] = c;
     }
-    void put(const char *bytes, std::size_t count);
+    void put(const char *bytes, std::size_t count)
+    {
+        ensure(count);
+        std::memcpy(m_data + m_used, bytes, count);
+        m_used += count;
+    }
     void put(std::string_view word) { put(word.data(), word.size()); }
 
     QByteArray m_bytes;

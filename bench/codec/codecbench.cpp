@@ -191,7 +191,7 @@ int runParent(int reps, qsizetype rtfBytes)
     printRow("", "rtf::writeRtf", saveOurs);
     std::fflush(stdout);
 
-    printRatio("rtf load ratio", rtfOurs, rtfFloor, &Measurement::ms, "goal <= 1.5, as Open");
+    printRatio("rtf load ratio", rtfOurs, rtfFloor, &Measurement::ms, "goal <= 1.3");
     printRatio("setHtml/readRtf ratio", rtfHtml, rtfOurs, &Measurement::ms, "expected >= 4");
     printRatio("rtf load peak memory ratio", rtfOurs, rtfFloor, &Measurement::peakGrowthKb,
                "goal <= 1.5");

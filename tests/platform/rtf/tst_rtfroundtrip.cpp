@@ -64,20 +64,6 @@ QList<Picture> pictures(const QTextDocument &document)
     return list;
 }
 
-bool readerOpensParagraphAfterFinalPar()
-{
-    QTextDocument document;
-    rtf::readRtf("{\\rtf1\\ansi a\\par}", document);
-    return document.blockCount() == 2;
-}
-
-bool readerReadsUnicodeFontNames()
-{
-    QTextDocument document;
-    rtf::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 \\u23435\\'3f;}}\\f0 x}", document);
-    return rtf::documentRuns(document).at(0).format.font == QStringLiteral("宋");
-}
-
 } // namespace
 
 // What the writer writes, our reader reads back as it was.
@@ -105,14 +91,8 @@ private slots:
         QVERIFY2(rtf::readRtf(rtf, read, &error), qPrintable(error));
         // Word processors (LibreOffice, Word, WordPad) take a \par right before the end as the
         // end of the last paragraph; the writer relies on that for a document that ends with
-        // an empty paragraph. Until our reader does the same, that one document reads back
-        // with a paragraph more.
-        if (readerOpensParagraphAfterFinalPar())
-            QEXPECT_FAIL("empty-paragraphs", "the reader opens a paragraph after a final \\par",
-                         Abort);
+        // an empty paragraph, and so does our reader.
         QCOMPARE(read.blockCount(), original.blockCount());
-        if (!readerReadsUnicodeFontNames())
-            QEXPECT_FAIL("font-names", "the reader does not read \\u in font names", Abort);
         QCOMPARE(runsText(read), runsText(original));
         QCOMPARE(rtf::documentText(read), rtf::documentText(original));
         QVERIFY(paragraphs(read) == paragraphs(original));

@@ -33,6 +33,8 @@ bool isTextByte(char c)
     return textBytes[static_cast<unsigned char>(c)];
 }
 
+} // namespace
+
 int hexValue(char c)
 {
     if (isDigit(c))
@@ -43,8 +45,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 Token Tokenizer::next()
 {

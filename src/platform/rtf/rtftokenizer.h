@@ -4,6 +4,9 @@
 
 namespace tarvex::rtf {
 
+// The value of one hexadecimal digit, or -1 for any other byte (for \'hh and picture data).
+int hexValue(char c);
+
 // One lexical unit of RTF. Views point into the tokenizer's input, which outlives them.
 struct Token
 {

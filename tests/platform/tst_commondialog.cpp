@@ -25,6 +25,16 @@ bool failsWith(F call, std::int32_t number)
     return false;
 }
 
+// Queues one Cancel for each kind of dialog, so whichever one a test shows is cancelled.
+void cancelEveryKind(ScriptedDialogs &dialogs)
+{
+    dialogs.cancelOpen();
+    dialogs.cancelSave();
+    dialogs.cancelColor();
+    dialogs.cancelFont();
+    dialogs.cancelPrinter();
+}
+
 } // namespace
 
 class CommonDialogTest : public QObject
@@ -108,11 +118,7 @@ private slots:
     {
         QFETCH(DialogKind, kind);
         ScriptedDialogs dialogs;
-        dialogs.cancelOpen();
-        dialogs.cancelSave();
-        dialogs.cancelColor();
-        dialogs.cancelFont();
-        dialogs.cancelPrinter();
+        cancelEveryKind(dialogs);
         CommonDialog dialog(dialogs);
         setEverything(dialog);
 
@@ -132,11 +138,7 @@ private slots:
     {
         QFETCH(DialogKind, kind);
         ScriptedDialogs dialogs;
-        dialogs.cancelOpen();
-        dialogs.cancelSave();
-        dialogs.cancelColor();
-        dialogs.cancelFont();
-        dialogs.cancelPrinter();
+        cancelEveryKind(dialogs);
         CommonDialog dialog(dialogs);
         setEverything(dialog);
         dialog.setCancelError(true);

@@ -1,4 +1,4 @@
-#include "platform/qtservices.h"
+#include "platform/services/qtservices.h"
 #include "window/frmmain.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "processmemory.h"
 #include "sampledocument.h"
 
-#include "platform/documentfile.h"
-#include "platform/filesystem.h"
-#include "platform/richtextbox.h"
+#include "platform/fileio/documentfile.h"
+#include "platform/fileio/filesystem.h"
+#include "platform/richtext/richtextbox.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 

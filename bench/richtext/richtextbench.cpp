@@ -3,7 +3,7 @@
 // needs for the same walk, measured in the same run.
 //
 //   tarvex-bench-richtext [--runs N]
-#include "platform/richtextbox.h"
+#include "platform/richtext/richtextbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "window/about.h"
 
-#include "platform/messagebox.h"
-#include "platform/richtextbox.h"
+#include "platform/richtext/richtextbox.h"
+#include "platform/services/messagebox.h"
 
 namespace tarvex {
 

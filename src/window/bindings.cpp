@@ -2,7 +2,7 @@
 // that handles it. No other event has a handler.
 #include "window/frmmain.h"
 
-#include "platform/richtextbox.h"
+#include "platform/richtext/richtextbox.h"
 #include "window/about.h"
 #include "window/exitcommands.h"
 

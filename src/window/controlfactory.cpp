@@ -1,6 +1,6 @@
 #include "window/controlfactory.h"
 
-#include "platform/colorref.h"
+#include "platform/dialogs/colorref.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "window/exitcommands.h"
 
-#include "platform/messagebox.h"
-#include "platform/services.h"
+#include "platform/services/messagebox.h"
+#include "platform/services/services.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 #include "window/frmmain.h"
 
-#include "platform/commondialog.h"
-#include "platform/richtextbox.h"
+#include "platform/dialogs/commondialog.h"
+#include "platform/richtext/richtextbox.h"
 #include "window/controlfactory.h"
 #include "window/fontsubstitutes.h"
 #include "window/startup.h"

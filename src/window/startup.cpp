@@ -1,6 +1,6 @@
 #include "window/startup.h"
 
-#include "platform/commondialog.h"
+#include "platform/dialogs/commondialog.h"
 #include "window/documenttitle.h"
 
 #include <QWidget>

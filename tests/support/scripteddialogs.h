@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialogpresenter.h"
+#include "platform/dialogs/dialogpresenter.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/messagebox.h"
+#include "platform/services/messagebox.h"
 
 #include <QList>
 #include <QString>

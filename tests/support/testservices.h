@@ -5,7 +5,7 @@
 #include "scripteddialogs.h"
 #include "scriptedmessageboxes.h"
 
-#include "platform/services.h"
+#include "platform/services/services.h"
 
 namespace tarvex {
 

@@ -2,9 +2,9 @@
 // About, and the keys that must stay with the editor or do nothing.
 #include "startedwindow.h"
 
-#include "platform/commondialog.h"
-#include "platform/messagebox.h"
-#include "platform/richtextbox.h"
+#include "platform/dialogs/commondialog.h"
+#include "platform/richtext/richtextbox.h"
+#include "platform/services/messagebox.h"
 #include "window/about.h"
 #include "window/documenttitle.h"
 #include "window/frmmain.h"

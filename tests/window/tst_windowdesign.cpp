@@ -3,7 +3,7 @@
 // design, independently of the tables the window is built from.
 #include "startedwindow.h"
 
-#include "platform/richtextbox.h"
+#include "platform/richtext/richtextbox.h"
 #include "window/frmmain.h"
 
 #include <QAccessible>

@@ -3,11 +3,11 @@
 //   tarvex-rtf runs FILE        its runs of equal formatting, one JSON object per line
 //   tarvex-rtf roundtrip IN OUT reads IN and saves it to OUT the way the editor saves
 
-#include "platform/documentfile.h"
-#include "platform/filesystem.h"
+#include "platform/failures/runtimefailure.h"
+#include "platform/fileio/documentfile.h"
+#include "platform/fileio/filesystem.h"
 #include "platform/rtf/documentruns.h"
 #include "platform/rtf/rtfwriter.h"
-#include "platform/runtimefailure.h"
 
 #include <QCoreApplication>
 #include <QTextDocument>

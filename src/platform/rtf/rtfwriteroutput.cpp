@@ -1,6 +1,6 @@
 #include "platform/rtf/rtfwriteroutput.h"
 
-#include "platform/windows1252.h"
+#include "platform/fileio/windows1252.h"
 
 #include <algorithm>
 #include <array>

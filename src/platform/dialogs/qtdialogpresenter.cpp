@@ -1,0 +1,158 @@
+#include "platform/dialogs/qtdialogpresenter.h"
+
+#include "platform/dialogs/colorref.h"
+#include "platform/dialogs/commondialog.h"
+#include "platform/dialogs/qtfiledialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <algorithm>
+#include <limits>
+
+namespace tarvex {
+
+namespace {
+
+// Font dialog flags of the common dialog that change what Qt's dialog shows.
+constexpr std::int32_t FontEffects = 0x100; // the underline and strikeout boxes
+
+// Keeps a reused dialog over the window that is active now, so it is modal to it and
+// centred on it, and goes away with it.
+void placeOverActiveWindow(QDialog &dialog)
+{
+    // With no window active (the program is in the background) it stays where it was.
+    QWidget *owner = QApplication::activeWindow();
+    if (owner && owner != &dialog && dialog.parentWidget() != owner)
+        dialog.setParent(owner, dialog.windowFlags() | Qt::Dialog);
+}
+
+void deleteIfUnowned(QWidget *dialog)
+{
+    if (dialog && !dialog->parent())
+        delete dialog;
+}
+
+} // namespace
+
+QtDialogPresenter::QtDialogPresenter() = default;
+
+QtDialogPresenter::~QtDialogPresenter()
+{
+    // Dialogs over a window go with the window; those made without one go here.
+    deleteIfUnowned(m_openDialog);
+    deleteIfUnowned(m_saveDialog);
+    deleteIfUnowned(m_colorDialog);
+    deleteIfUnowned(m_fontDialog);
+}
+
+QtFileDialog &QtDialogPresenter::fileDialog(QPointer<QtFileDialog> &dialog, bool save)
+{
+    if (!dialog) {
+        dialog = new QtFileDialog(save ? QtFileDialog::Purpose::Save : QtFileDialog::Purpose::Open,
+                                  QApplication::activeWindow());
+    }
+    placeOverActiveWindow(*dialog);
+    return *dialog;
+}
+
+std::optional<QString> QtDialogPresenter::showOpen(const FileDialogRequest &request)
+{
+    return fileDialog(m_openDialog, false).run(request);
+}
+
+std::optional<QString> QtDialogPresenter::showSave(const FileDialogRequest &request)
+{
+    return fileDialog(m_saveDialog, true).run(request);
+}
+
+std::optional<std::uint32_t> QtDialogPresenter::showColor(std::uint32_t initial)
+{
+    if (!m_colorDialog)
+        m_colorDialog = new QColorDialog(QApplication::activeWindow());
+    placeOverActiveWindow(*m_colorDialog);
+    m_colorDialog->setCurrentColor(colorFromRef(initial));
+    if (m_colorDialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return colorToRef(m_colorDialog->selectedColor());
+}
+
+std::optional<FontChoice> QtDialogPresenter::showFont(const FontChoice &initial, std::int32_t flags)
+{
+    if (!m_fontDialog) {
+        m_fontDialog = new QFontDialog(QApplication::activeWindow());
+        // Qt's own dialog: the desktop's may not offer the effects, and we must be able
+        // to hide them.
+        m_fontDialog->setOption(QFontDialog::DontUseNativeDialog);
+    }
+    placeOverActiveWindow(*m_fontDialog);
+
+    // Qt's dialog lists only the fonts that exist, all of them usable on screen, so the
+    // screen-fonts and force-exist flags hold by themselves; the effects are shown only
+    // when asked for.
+    const bool effects = flags & FontEffects;
+    for (QGroupBox *group : m_fontDialog->findChildren<QGroupBox *>()) {
+        if (!group->findChildren<QCheckBox *>().isEmpty())
+            group->setVisible(effects);
+    }
+
+    QFont start = m_fontDialog->currentFont();
+    if (!initial.name.isEmpty())
+        start.setFamily(initial.name);
+    if (initial.size > 0)
+        start.setPointSizeF(initial.size);
+    start.setBold(initial.bold);
+    start.setItalic(initial.italic);
+    start.setUnderline(effects && initial.underline);
+    start.setStrikeOut(effects && initial.strikethru);
+    m_fontDialog->setCurrentFont(start);
+
+    if (m_fontDialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QFont chosen = m_fontDialog->selectedFont();
+    FontChoice choice;
+    choice.name = chosen.family();
+    choice.size = static_cast<float>(chosen.pointSizeF());
+    choice.bold = chosen.bold();
+    choice.italic = chosen.italic();
+    choice.underline = effects ? chosen.underline() : initial.underline;
+    choice.strikethru = effects ? chosen.strikeOut() : initial.strikethru;
+    return choice;
+}
+
+std::optional<std::int16_t> QtDialogPresenter::showPrinter(std::int16_t copies, bool makeDefault)
+{
+    // Without makeDefault the choice is made on a scratch printer and the program's
+    // printer stays as it was.
+    QPrinter &program = printer();
+    std::unique_ptr<QPrinter> scratch;
+    if (!makeDefault) {
+        scratch = std::make_unique<QPrinter>();
+        scratch->setPrinterName(program.printerName());
+    }
+    QPrinter &target = makeDefault ? program : *scratch;
+    target.setCopyCount(std::max<int>(copies, 1));
+
+    QPrintDialog dialog(&target, QApplication::activeWindow());
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const int chosen = target.copyCount();
+    program.setCopyCount(1);
+    if (!accepted)
+        return std::nullopt;
+    return static_cast<std::int16_t>(
+        std::min<int>(chosen, std::numeric_limits<std::int16_t>::max()));
+}
+
+QPrinter &QtDialogPresenter::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+} // namespace tarvex

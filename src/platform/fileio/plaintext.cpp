@@ -1,0 +1,147 @@
+#include "platform/fileio/plaintext.h"
+
+#include "platform/fileio/windows1252.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <langinfo.h>
+
+namespace tarvex {
+
+namespace {
+
+bool isWindows1252(const QByteArray &codePage)
+{
+    return codePage.compare("windows-1252", Qt::CaseInsensitive) == 0;
+}
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(fromWindows1252(static_cast<unsigned char>(byte)));
+    return text;
+}
+
+QByteArray encodeWindows1252(QStringView text, bool *lossless)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    bool complete = true;
+    for (const QChar ch : text) {
+        const unsigned char byte = toWindows1252(ch.unicode());
+        const bool held = byte != 0 || ch.unicode() == 0;
+        complete = complete && held;
+        *out++ = held ? static_cast<char>(byte) : '?';
+    }
+    if (lossless)
+        *lossless = complete;
+    return bytes;
+}
+
+QString decodeIn(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+// Strict UTF-8: a null string when the bytes are not valid UTF-8.
+QString decodeStrictUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return {};
+    return text;
+}
+
+QString decodeCodePage(QByteArrayView bytes)
+{
+    const QByteArray codePage = localeCodePage();
+    if (isWindows1252(codePage))
+        return decodeWindows1252(bytes);
+    QStringDecoder decoder(codePage.constData());
+    if (!decoder.isValid())
+        return decodeWindows1252(bytes);
+    return decoder.decode(bytes);
+}
+
+// CR LF and lone CR become LF, in place.
+void unifyLineBreaks(QString &text)
+{
+    if (!text.contains(u'\r'))
+        return;
+    QChar *begin = text.data();
+    const QChar *in = begin;
+    const QChar *end = begin + text.size();
+    QChar *out = begin;
+    while (in != end) {
+        const QChar ch = *in++;
+        if (ch == u'\r') {
+            *out++ = u'\n';
+            if (in != end && *in == u'\n')
+                ++in;
+        } else {
+            *out++ = ch;
+        }
+    }
+    text.truncate(out - begin);
+}
+
+} // namespace
+
+QByteArray localeCodePage()
+{
+    const QByteArray codeSet(::nl_langinfo(CODESET));
+    // glibc calls plain ASCII "ANSI_X3.4-1968"; neither it nor UTF-8 is an 8-bit page.
+    if (codeSet.isEmpty() || codeSet.compare("UTF-8", Qt::CaseInsensitive) == 0 ||
+        codeSet.compare("ANSI_X3.4-1968", Qt::CaseInsensitive) == 0 ||
+        codeSet.compare("ASCII", Qt::CaseInsensitive) == 0)
+        return QByteArrayLiteral("windows-1252");
+    return codeSet;
+}
+
+QString decodePlainText(QByteArrayView bytes)
+{
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        text = decodeIn(QStringConverter::Utf8, bytes.sliced(3));
+    else if (bytes.startsWith("\xFF\xFE"))
+        text = decodeIn(QStringConverter::Utf16LE, bytes.sliced(2));
+    else if (bytes.startsWith("\xFE\xFF"))
+        text = decodeIn(QStringConverter::Utf16BE, bytes.sliced(2));
+    else {
+        text = decodeStrictUtf8(bytes);
+        if (text.isNull())
+            text = decodeCodePage(bytes);
+    }
+    unifyLineBreaks(text);
+    return text;
+}
+
+QByteArray encodePlainText(QStringView text, bool *lossless)
+{
+    const QByteArray codeSet(::nl_langinfo(CODESET));
+    if (codeSet.compare("UTF-8", Qt::CaseInsensitive) == 0) {
+        QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QByteArray bytes = encoder.encode(text);
+        if (lossless)
+            *lossless = !encoder.hasError();
+        return bytes;
+    }
+    const QByteArray codePage = localeCodePage();
+    if (!isWindows1252(codePage)) {
+        QStringEncoder encoder(codePage.constData(), QStringConverter::Flag::Stateless);
+        if (encoder.isValid()) {
+            QByteArray bytes = encoder.encode(text);
+            if (lossless)
+                *lossless = !encoder.hasError();
+            return bytes;
+        }
+    }
+    return encodeWindows1252(text, lossless);
+}
+
+} // namespace tarvex

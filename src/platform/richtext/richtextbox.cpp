@@ -1,0 +1,426 @@
+#include "platform/richtext/richtextbox.h"
+
+#include "platform/dialogs/colorref.h"
+#include "platform/fileio/documentfile.h"
+#include "platform/fileio/filesystem.h"
+#include "platform/richtext/controlevents.h"
+#include "platform/richtext/richtexteditor.h"
+#include "platform/richtext/selectionstyle.h"
+#include "platform/richtext/textoffsets.h"
+#include "platform/rtf/rtfwriter.h"
+
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QVBoxLayout>
+
+namespace tarvex {
+
+namespace {
+
+// The control's line breaks, CR LF, from the document's paragraph and line separators.
+QString toControlText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 32);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            out.append(QStringView(text).sliced(from, i - from));
+            out.append(u"\r\n");
+            from = i + 1;
+        }
+    }
+    out.append(QStringView(text).sliced(from));
+    return out;
+}
+
+// Every CR LF, LF or CR becomes one paragraph break.
+QString toDocumentText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// The keys through which QTextEdit would reach the system clipboard.
+bool isClipboardKey(const QKeyEvent &event)
+{
+    if (event.matches(QKeySequence::Cut) || event.matches(QKeySequence::Copy) ||
+        event.matches(QKeySequence::Paste) || event.matches(QKeySequence::SelectAll))
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    switch (event.key()) {
+    case Qt::Key_Insert:
+        return modifiers & (Qt::ControlModifier | Qt::ShiftModifier);
+    case Qt::Key_Delete:
+        return modifiers & Qt::ShiftModifier;
+    case Qt::Key_Cut:
+    case Qt::Key_Copy:
+    case Qt::Key_Paste:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isBacktab(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Backtab ||
+           (event.key() == Qt::Key_Tab && (event.modifiers() & Qt::ShiftModifier));
+}
+
+// The modifiers still held once this key is up: a modifier key's own release no longer
+// holds it down.
+Qt::KeyboardModifiers heldAfterRelease(int key, Qt::KeyboardModifiers modifiers)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+        return modifiers & ~Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return modifiers & ~Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return modifiers & ~Qt::AltModifier;
+    default:
+        return modifiers;
+    }
+}
+
+// The format of the character at position, which must not be a block's end.
+QTextCharFormat formatOfCharacterAt(QTextDocument &document, int position)
+{
+    QTextCursor after(&document);
+    after.setPosition(position + 1);
+    return after.charFormat();
+}
+
+} // namespace
+
+struct RichTextBox::Private
+{
+    RichTextEditor *edit = nullptr;
+    FileSystem *files = nullptr;
+    std::unique_ptr<TextOffsets> offsets;
+    QMetaObject::Connection changes;
+    // While above zero, document changes raise no Change: the write in progress raises it
+    // once when it is done, or not at all when it changed formatting only.
+    int quiet = 0;
+
+    QTextCursor cursor() const { return edit->textCursor(); }
+    QTextDocument &doc() const { return *edit->document(); }
+    FileSystem &fileSystem() const;
+};
+
+// Holds Change back for the life of a write.
+class RichTextBox::QuietChanges
+{
+public:
+    explicit QuietChanges(RichTextBox::Private &d)
+        : m_d(d)
+    {
+        ++m_d.quiet;
+    }
+    ~QuietChanges() { --m_d.quiet; }
+    QuietChanges(const QuietChanges &) = delete;
+    QuietChanges &operator=(const QuietChanges &) = delete;
+
+private:
+    RichTextBox::Private &m_d;
+};
+
+RichTextBox::RichTextBox(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>())
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    d->edit = new RichTextEditor(*this, this);
+    layout->addWidget(d->edit);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(d->edit);
+
+    d->edit->setTabChangesFocus(false);
+    d->edit->setAcceptDrops(false);
+    d->edit->setLineWrapMode(QTextEdit::WidgetWidth);
+    d->edit->installEventFilter(this);
+    watchDocument();
+}
+
+RichTextBox::~RichTextBox()
+{
+    // The editor goes first, while everything it refers to is still here.
+    QObject::disconnect(d->changes);
+    d->offsets.reset();
+    d->edit->removeEventFilter(this);
+    delete d->edit;
+}
+
+void RichTextBox::watchDocument()
+{
+    QObject::disconnect(d->changes);
+    d->offsets = std::make_unique<TextOffsets>(d->doc());
+    d->changes = connect(&d->doc(), &QTextDocument::contentsChanged, this, [this] {
+        if (d->quiet == 0)
+            emit Change();
+    });
+}
+
+QString RichTextBox::Text() const
+{
+    return toControlText(d->doc().toRawText());
+}
+
+void RichTextBox::setText(const QString &text)
+{
+    {
+        QuietChanges quiet(*d);
+        d->doc().setPlainText(toDocumentText(text));
+        d->edit->setCurrentCharFormat(QTextCharFormat());
+        d->edit->moveCursor(QTextCursor::Start);
+    }
+    emit Change();
+}
+
+QString RichTextBox::SelText() const
+{
+    return toControlText(d->cursor().selectedText());
+}
+
+void RichTextBox::setSelText(const QString &text)
+{
+    QTextCursor cursor = d->cursor();
+    if (!cursor.hasSelection() && text.isEmpty())
+        return;
+    {
+        QuietChanges quiet(*d);
+        // The new text takes the style of what it replaces, or the caret's style.
+        QTextCharFormat format = cursor.hasSelection()
+                                     ? formatOfCharacterAt(d->doc(), cursor.selectionStart())
+                                     : cursor.charFormat();
+        format.clearProperty(QTextFormat::ObjectType);
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.insertText(toDocumentText(text), format);
+        cursor.endEditBlock();
+        d->edit->setTextCursor(cursor);
+    }
+    emit Change();
+}
+
+std::int32_t RichTextBox::SelStart() const
+{
+    return d->offsets->offsetOf(d->cursor().selectionStart());
+}
+
+void RichTextBox::setSelStart(std::int32_t start)
+{
+    QTextCursor cursor = d->cursor();
+    cursor.setPosition(d->offsets->positionOf(start));
+    d->edit->setTextCursor(cursor);
+}
+
+std::int32_t RichTextBox::SelLength() const
+{
+    const QTextCursor cursor = d->cursor();
+    return d->offsets->offsetOf(cursor.selectionEnd()) -
+           d->offsets->offsetOf(cursor.selectionStart());
+}
+
+void RichTextBox::setSelLength(std::int32_t length)
+{
+    QTextCursor cursor = d->cursor();
+    const int from = cursor.selectionStart();
+    const long long end = static_cast<long long>(d->offsets->offsetOf(from)) + std::max(length, 0);
+    cursor.setPosition(from);
+    cursor.setPosition(d->offsets->positionOf(end), QTextCursor::KeepAnchor);
+    d->edit->setTextCursor(cursor);
+}
+
+StyleState RichTextBox::SelBold() const
+{
+    return selectionStyle(d->cursor(), CharStyle::Bold);
+}
+
+StyleState RichTextBox::SelItalic() const
+{
+    return selectionStyle(d->cursor(), CharStyle::Italic);
+}
+
+StyleState RichTextBox::SelUnderline() const
+{
+    return selectionStyle(d->cursor(), CharStyle::Underline);
+}
+
+void RichTextBox::mergeSelectionFormat(const QTextCharFormat &format)
+{
+    QuietChanges quiet(*d);
+    d->edit->mergeCurrentCharFormat(format);
+}
+
+void RichTextBox::setSelBold(bool on)
+{
+    QTextCharFormat format;
+    format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    mergeSelectionFormat(format);
+}
+
+void RichTextBox::setSelItalic(bool on)
+{
+    QTextCharFormat format;
+    format.setFontItalic(on);
+    mergeSelectionFormat(format);
+}
+
+void RichTextBox::setSelUnderline(bool on)
+{
+    QTextCharFormat format;
+    format.setFontUnderline(on);
+    mergeSelectionFormat(format);
+}
+
+void RichTextBox::setSelStrikeThru(bool on)
+{
+    QTextCharFormat format;
+    format.setFontStrikeOut(on);
+    mergeSelectionFormat(format);
+}
+
+void RichTextBox::setSelColor(std::uint32_t color)
+{
+    QTextCharFormat format;
+    format.setForeground(colorFromRef(color));
+    mergeSelectionFormat(format);
+}
+
+void RichTextBox::setSelFontName(const QString &name)
+{
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{name});
+    mergeSelectionFormat(format);
+}
+
+void RichTextBox::setSelFontSize(float points)
+{
+    if (!(points > 0))
+        return; // a font has no size of zero or less; leave the text as it is
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    mergeSelectionFormat(format);
+}
+
+void RichTextBox::replaceDocument(std::unique_ptr<QTextDocument> document)
+{
+    QuietChanges quiet(*d);
+    document->setDefaultFont(d->edit->font());
+    QTextDocument *previous = &d->doc();
+    // The first document belongs to QTextEdit, which deletes it itself; later ones are ours.
+    const bool ours = previous->parent() == d->edit;
+    QObject::disconnect(d->changes);
+    d->offsets.reset();
+    document->setParent(d->edit);
+    d->edit->setDocument(document.release());
+    if (ours)
+        delete previous;
+    watchDocument();
+}
+
+FileSystem &RichTextBox::Private::fileSystem() const
+{
+    return files ? *files : FileSystem::disk();
+}
+
+void RichTextBox::LoadFile(const QString &path)
+{
+    // Read in full first: a failure leaves the shown document as it was.
+    replaceDocument(readDocumentFile(d->fileSystem(), path));
+    emit Change();
+}
+
+void RichTextBox::SaveFile(const QString &path)
+{
+    d->fileSystem().replaceAtomically(path, rtf::writeRtf(d->doc()));
+}
+
+void RichTextBox::SelPrint(QPrinter &printer)
+{
+    const QTextCursor cursor = d->cursor();
+    if (!cursor.hasSelection()) {
+        d->doc().print(&printer);
+        return;
+    }
+    QTextDocument part;
+    part.setDefaultFont(d->doc().defaultFont());
+    QTextCursor(&part).insertFragment(cursor.selection());
+    part.print(&printer);
+}
+
+void RichTextBox::SetFocus()
+{
+    d->edit->setFocus(Qt::OtherFocusReason);
+}
+
+void RichTextBox::setWordWrap(bool on)
+{
+    d->edit->setLineWrapMode(on ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+void RichTextBox::setBackColor(std::uint32_t color)
+{
+    QPalette palette = d->edit->palette();
+    palette.setColor(QPalette::Base, colorFromRef(color));
+    d->edit->setPalette(palette);
+}
+
+void RichTextBox::setFileSystem(FileSystem &files)
+{
+    d->files = &files;
+}
+
+const QTextDocument &RichTextBox::document() const
+{
+    return d->doc();
+}
+
+bool RichTextBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != d->edit)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Leave these keys to the window's shortcuts.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isClipboardKey(*key)) {
+            key->ignore();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        // Reached only when no enabled shortcut took the key: then it does nothing at all.
+        // Backtab would move the focus out of the control.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isClipboardKey(*key) || isBacktab(*key)) {
+            key->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat())
+            emit KeyUp(keyCode(key->key(), key->modifiers()),
+                       shiftState(heldAfterRelease(key->key(), key->modifiers())));
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tarvex

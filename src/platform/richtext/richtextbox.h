@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/richtext/stylestate.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class QPrinter;
+class QTextCharFormat;
+class QTextDocument;
+
+namespace tarvex {
+
+class FileSystem;
+
+// The rich-text editing control. It speaks in the units of its Text: every line break
+// (a paragraph break, or a line separator inside a paragraph) is CR LF there and counts
+// two characters in SelStart, SelLength and the length of Text.
+//
+// The system clipboard is never used: the built-in cut, copy and paste keys, the context
+// menu, drag-and-drop and the X11 selection paste are all switched off, and their key
+// presses do nothing unless a window shortcut takes them first. Tab inserts a tab and the
+// focus never leaves by Tab or Backtab. Undo and redo (Ctrl+Z, Ctrl+Y) stay.
+//
+// The widget holds a QTextEdit, its focus proxy; a control set to ClickFocus is left out of
+// the Tab order. Which widget and layout do the editing is this class's own business.
+class RichTextBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RichTextBox(QWidget *parent = nullptr);
+    ~RichTextBox() override;
+
+    // Text is also the control's default member. Writing it replaces all content, text and
+    // formatting: the new text is in the control's font, the caret at its start. CR LF, LF
+    // and CR written here or to SelText each make one paragraph break.
+    QString Text() const;
+    void setText(const QString &text);
+
+    // The plain text of the selection, empty if none. Writing replaces the selection, or
+    // inserts at the caret; then nothing is selected and the caret follows the new text,
+    // which takes the style of the first character it replaces, or at the caret the style
+    // the next typed character would take.
+    QString SelText() const;
+    void setSelText(const QString &text);
+
+    // Offsets in Text. A start beyond the end goes to the end, a negative one to 0, and an
+    // offset between the CR and the LF of a break to just before the break. Writing
+    // SelStart collapses the selection; SelLength keeps SelStart and clamps to what is left
+    // (a negative length to 0).
+    std::int32_t SelStart() const;
+    void setSelStart(std::int32_t start);
+    std::int32_t SelLength() const;
+    void setSelLength(std::int32_t length);
+
+    // True when the whole selection has the style (with nothing selected: the style the
+    // next typed character takes), False when none of it has, Mixed otherwise; line breaks
+    // do not count. Writes style the whole selection or, with nothing selected, the text
+    // typed next at the caret.
+    StyleState SelBold() const;
+    void setSelBold(bool on);
+    StyleState SelItalic() const;
+    void setSelItalic(bool on);
+    StyleState SelUnderline() const;
+    void setSelUnderline(bool on);
+    void setSelStrikeThru(bool on);
+    void setSelColor(std::uint32_t color); // 0x00BBGGRR
+    void setSelFontName(const QString &name);
+    void setSelFontSize(float points); // in points; zero or less changes nothing
+
+    // Replaces all content by the file: RTF when it starts with {\rtf, plain text otherwise.
+    // Fails with FileNotFound (53) for a missing file; a failed load changes nothing. Text
+    // the file leaves without a font of its own shows in the control's font.
+    void LoadFile(const QString &path);
+    // Writes all content as RTF, replacing any file of that name only once the new one is
+    // complete.
+    void SaveFile(const QString &path);
+    // Prints the selection with its formatting, or all content when nothing is selected.
+    void SelPrint(QPrinter &printer);
+
+    void SetFocus();
+
+    // Word wrap at the control's right edge (on by default).
+    void setWordWrap(bool on);
+    // The window-background colour of the pane, 0x00BBGGRR.
+    void setBackColor(std::uint32_t color);
+
+    // The file layer LoadFile and SaveFile go through; tests inject faults here.
+    void setFileSystem(FileSystem &files);
+
+    // The document behind the control, for reading only (benchmarks, the RTF tool, tests).
+    const QTextDocument &document() const;
+
+signals:
+    // After each change of the text: every edit by the user (typing, deleting, undo and
+    // redo, which may also bring back formatting alone), and once for each write of Text
+    // or SelText or LoadFile, once the write is complete. Writing SelText that removes and
+    // inserts nothing raises none. Formatting writes (SelBold ... SelFontSize, the font,
+    // wrap and colour of the control) do not change the text and raise none.
+    void Change();
+    // A left-button click in the text area, after MouseUp; the second click of a double
+    // click raises none.
+    void Click();
+    // A key released while the control has the focus (repeats of a held key excepted).
+    // keyCode: letters and digits their capital ASCII code, F1 112, arrows 37 to 40 and
+    // so on (see controlevents.h); shift: 1 Shift, 2 Ctrl, 4 Alt still held.
+    void KeyUp(int keyCode, int shift);
+    // button: 1 left, 2 right, 4 middle; shift as for KeyUp; x, y in twips (15 to the
+    // pixel) from the control's top left. Both come after the control has moved its caret
+    // or selection for the press or the release.
+    void MouseDown(int button, int shift, float x, float y);
+    void MouseUp(int button, int shift, float x, float y);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Private;
+    class QuietChanges;
+
+    void watchDocument();
+    void replaceDocument(std::unique_ptr<QTextDocument> document);
+    void mergeSelectionFormat(const QTextCharFormat &format);
+
+    std::unique_ptr<Private> d;
+};
+
+} // namespace tarvex

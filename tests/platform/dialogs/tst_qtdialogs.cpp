@@ -1,0 +1,224 @@
+#include "platform/dialogs/colorref.h"
+#include "platform/dialogs/commondialog.h"
+#include "platform/dialogs/qtdialogpresenter.h"
+
+#include "modalpoller.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace tarvex;
+
+namespace {
+
+// The effects of the font dialog: the group holding the underline and strikeout boxes.
+bool effectsShown(QFontDialog *dialog)
+{
+    for (QGroupBox *group : dialog->findChildren<QGroupBox *>()) {
+        if (!group->findChildren<QCheckBox *>().isEmpty())
+            return group->isVisible();
+    }
+    return false;
+}
+
+} // namespace
+
+// The real colour, font and print dialogs behind CommonDialog, shown offscreen.
+class QtDialogsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString family;
+
+private slots:
+    void initTestCase()
+    {
+        family = QStringLiteral("DejaVu Serif");
+        if (!QFontDatabase::families().contains(family))
+            QSKIP("the DejaVu fonts are not installed");
+    }
+
+    void cleanup() { ModalPoller::stopAll(); }
+
+    void colorStartsWithTheColourAndReturnsTheChoice()
+    {
+        QtDialogPresenter presenter;
+        QColor shownWith;
+        ModalPoller::whenShown<QColorDialog>([&](QColorDialog *dialog) {
+            shownWith = dialog->currentColor();
+            dialog->setCurrentColor(QColor(0x10, 0x20, 0x30));
+            dialog->accept();
+        });
+        const auto chosen = presenter.showColor(0x00563412u);
+        QCOMPARE(shownWith, QColor(0x12, 0x34, 0x56));
+        QCOMPARE(chosen.value_or(0xFFFFFFFFu), 0x00302010u);
+    }
+
+    void colorCancelReturnsNothing()
+    {
+        QtDialogPresenter presenter;
+        ModalPoller::whenShown<QColorDialog>([](QColorDialog *dialog) {
+            dialog->setCurrentColor(Qt::red);
+            dialog->reject();
+        });
+        QVERIFY(!presenter.showColor(0x00FFFFFFu));
+    }
+
+    void fontStartsWithTheFontAndReturnsEveryPart()
+    {
+        QtDialogPresenter presenter;
+        QFont shownWith;
+        bool effects = false;
+        ModalPoller::whenShown<QFontDialog>([&](QFontDialog *dialog) {
+            shownWith = dialog->currentFont();
+            effects = effectsShown(dialog);
+            QFont pick(family);
+            pick.setPointSizeF(14);
+            pick.setItalic(true);
+            pick.setUnderline(true);
+            pick.setStrikeOut(true);
+            dialog->setCurrentFont(pick);
+            dialog->accept();
+        });
+        const FontChoice start{QStringLiteral("DejaVu Sans"), 10.0f, true, false, false, false};
+        const auto chosen = presenter.showFont(start, DialogFlags::ScreenFontsEffectsForceExist);
+        QCOMPARE(shownWith.family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(shownWith.pointSizeF(), 10.0);
+        QVERIFY(shownWith.bold());
+        QVERIFY(effects);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->name, family);
+        QCOMPARE(chosen->size, 14.0f);
+        QVERIFY(!chosen->bold);
+        QVERIFY(chosen->italic);
+        QVERIFY(chosen->underline);
+        QVERIFY(chosen->strikethru);
+    }
+
+    void fontWithoutEffectsHidesThemAndKeepsThem()
+    {
+        QtDialogPresenter presenter;
+        bool effects = true;
+        ModalPoller::whenShown<QFontDialog>([&](QFontDialog *dialog) {
+            effects = effectsShown(dialog);
+            dialog->accept();
+        });
+        const FontChoice start{family, 12.0f, false, false, true, false};
+        const auto chosen = presenter.showFont(start, 1);
+        QVERIFY(!effects);
+        QVERIFY(chosen);
+        QVERIFY(chosen->underline);
+        QVERIFY(!chosen->strikethru);
+    }
+
+    void fontCancelReturnsNothing()
+    {
+        QtDialogPresenter presenter;
+        ModalPoller::whenShown<QFontDialog>([](QFontDialog *dialog) { dialog->reject(); });
+        QVERIFY(!presenter.showFont({family, 9.0f}, DialogFlags::ScreenFontsEffectsForceExist));
+    }
+
+    void printerReturnsTheCopiesAndPrintsOneCopyPerJob()
+    {
+        QtDialogPresenter presenter;
+        int shownWith = 0;
+        ModalPoller::whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
+            QSpinBox *copiesBox = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
+            QVERIFY(copiesBox);
+            shownWith = copiesBox->value();
+            copiesBox->setValue(3);
+            dialog->accept();
+        });
+        const auto copies = presenter.showPrinter(2, true);
+        QCOMPARE(shownWith, 2);
+        QCOMPARE(copies.value_or(0), std::int16_t(3));
+        // The caller prints the copies one by one.
+        QCOMPARE(presenter.printer().copyCount(), 1);
+    }
+
+    void printerDefaultMakesTheChoiceTheProgramsPrinter()
+    {
+        QtDialogPresenter presenter;
+        QPrinter *programs = &presenter.printer();
+        QPrinter *shownOn = nullptr;
+        ModalPoller::whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
+            shownOn = dialog->printer();
+            dialog->accept();
+        });
+        presenter.showPrinter(1, true);
+        QCOMPARE(shownOn, programs);
+
+        // Without it the program's printer is left alone.
+        ModalPoller::whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
+            shownOn = dialog->printer();
+            dialog->printer()->setPageOrientation(QPageLayout::Landscape);
+            dialog->accept();
+        });
+        presenter.showPrinter(1, false);
+        QVERIFY(shownOn != programs);
+        QCOMPARE(programs->pageLayout().orientation(), QPageLayout::Portrait);
+    }
+
+    void printerCancelReturnsNothing()
+    {
+        QtDialogPresenter presenter;
+        ModalPoller::whenShown<QPrintDialog>([](QPrintDialog *dialog) { dialog->reject(); });
+        QVERIFY(!presenter.showPrinter(1, true));
+    }
+
+    void dialogsAreModalOverTheActiveWindow()
+    {
+        QWidget window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QtDialogPresenter presenter;
+        QWidget *colorOwner = nullptr;
+        QWidget *fontOwner = nullptr;
+        ModalPoller::whenShown<QColorDialog>([&](QColorDialog *dialog) {
+            colorOwner = dialog->parentWidget();
+            dialog->reject();
+        });
+        presenter.showColor(0);
+        // The headless platform does not give the activation back by itself.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ModalPoller::whenShown<QFontDialog>([&](QFontDialog *dialog) {
+            fontOwner = dialog->parentWidget();
+            dialog->reject();
+        });
+        presenter.showFont({family, 10.0f}, DialogFlags::ScreenFontsEffectsForceExist);
+        QCOMPARE(colorOwner, &window);
+        QCOMPARE(fontOwner, &window);
+    }
+
+    void dialogsAreReusedAcrossShows()
+    {
+        QtDialogPresenter presenter;
+        QColorDialog *first = nullptr;
+        QColorDialog *second = nullptr;
+        ModalPoller::whenShown<QColorDialog>([&](QColorDialog *dialog) {
+            first = dialog;
+            dialog->reject();
+        });
+        presenter.showColor(0);
+        ModalPoller::whenShown<QColorDialog>([&](QColorDialog *dialog) {
+            second = dialog;
+            dialog->reject();
+        });
+        presenter.showColor(0);
+        QVERIFY(first);
+        QCOMPARE(second, first);
+    }
+};
+
+QTEST_MAIN(QtDialogsTest)
+#include "tst_qtdialogs.moc"

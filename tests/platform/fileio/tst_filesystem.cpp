@@ -1,0 +1,383 @@
+#include "platform/failures/runtimefailure.h"
+#include "platform/fileio/fileerrno.h"
+#include "platform/fileio/filesystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tarvex;
+
+namespace {
+
+// The exit status of a child that was not allowed to set up its fault here.
+constexpr int Refused = 77;
+
+// Runs body in a child process and returns its exit status. Faults that change the process
+// (its user, its mounts) are made there, so they vanish with it.
+int inChild(const std::function<int()> &body)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int status = 1;
+        try {
+            status = body();
+        } catch (const std::exception &failure) {
+            std::fprintf(stderr, "unexpected: %s\n", failure.what());
+            status = 2;
+        }
+        std::fflush(stderr);
+        ::_exit(status);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Mounts made after this are seen by this process alone.
+bool ownMounts()
+{
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+bool becomeNobody()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+           ::setresuid(65534, 65534, 65534) == 0;
+}
+
+QString linkText(const QString &link)
+{
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), text, sizeof text);
+    return length < 0 ? QString() : QFile::decodeName(QByteArray(text, length));
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+int failureNumber(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const RuntimeFailure &failure) {
+        return failure.number();
+    }
+    return 0;
+}
+
+// In a child: the save fails with number, and the folder holds exactly what it held before.
+int expectFailedSave(const QString &path, QByteArrayView bytes, int number)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList before =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QByteArray old = contentOf(path);
+    const int got = failureNumber([&] { FileSystem::disk().replaceAtomically(path, bytes); });
+    if (got != number) {
+        std::fprintf(stderr, "failure number %d, expected %d\n", got, number);
+        return 1;
+    }
+    if (contentOf(path) != old) {
+        std::fprintf(stderr, "the old file changed\n");
+        return 1;
+    }
+    const QStringList after =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (after != before) {
+        std::fprintf(stderr, "left behind: %s\n", qPrintable(after.join(u' ')));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+class FileSystemTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QStringList folderEntries() const
+    {
+        return QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    }
+    FileSystem &files = FileSystem::disk();
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        ::umask(022);
+    }
+    void cleanup()
+    {
+        QDir dir(m_dir.path());
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
+        for (const QString &name : folderEntries()) {
+            const QString entry = dir.filePath(name);
+            if (QFileInfo(entry).isDir() && !QFileInfo(entry).isSymLink())
+                QDir(entry).removeRecursively();
+            else
+                QFile::remove(entry);
+        }
+    }
+
+    void readsAllBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray large(3 * 1024 * 1024 + 7, 'x');
+        large[12345] = '\0';
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("line\r\nline\n");
+        QTest::newRow("NUL bytes and high bytes") << QByteArray("\0\xFF\x80\0", 4);
+        QTest::newRow("several megabytes") << large;
+    }
+    void readsAllBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        writeFile(path("file"), bytes);
+        QCOMPARE(files.readAll(path("file")), bytes);
+    }
+
+    void readFailures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number");
+        QTest::newRow("missing file") << "missing.txt" << 53;
+        QTest::newRow("missing folder") << "nowhere/missing.txt" << 53;
+        QTest::newRow("a file used as a folder") << "plain/inside.txt" << 53;
+        QTest::newRow("a folder") << "folder" << 75;
+        QTest::newRow("a FIFO, which must not block") << "fifo" << 75;
+        QTest::newRow("a name too long") << QString(NAME_MAX + 1, u'n') << 52;
+        QTest::newRow("empty name") << QString() << 52;
+    }
+    void readFailures()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        writeFile(path("plain"), "x");
+        QVERIFY(QDir(m_dir.path()).mkdir("folder"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+        const QString target = name.isEmpty() ? QString() : path(name);
+        QCOMPARE(failureNumber([&] { files.readAll(target); }), number);
+    }
+
+    void readRefusesDevicesAndNulNames()
+    {
+        QCOMPARE(failureNumber([&] { files.readAll(QStringLiteral("/dev/zero")); }), 75);
+        QCOMPARE(failureNumber([&] { files.readAll(path(QString::fromUtf16(u"a\u0000b", 3))); }),
+                 52);
+    }
+
+    void unreadableFileRefusesAccess()
+    {
+        writeFile(path("secret"), "x");
+        QCOMPARE(::chmod(QFile::encodeName(path("secret")).constData(), 0600), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        const int status = inChild([&] {
+            if (!becomeNobody())
+                return Refused;
+            return failureNumber([&] { FileSystem::disk().readAll(path("secret")); }) == 75 ? 0 : 1;
+        });
+        if (status == Refused)
+            QSKIP("cannot switch to the user nobody here");
+        QCOMPARE(status, 0);
+    }
+
+    void createsNewFileWithTheUsualMode()
+    {
+        files.replaceAtomically(path("new.rtf"), "content");
+        QCOMPARE(contentOf(path("new.rtf")), QByteArray("content"));
+        struct stat info
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path("new.rtf")).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0644);
+        QCOMPARE(folderEntries(), QStringList{"new.rtf"});
+    }
+
+    void replacementKeepsTheMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0600") << 0600;
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0755") << 0755;
+    }
+    void replacementKeepsTheMode()
+    {
+        QFETCH(int, mode);
+        writeFile(path("doc.rtf"), "old content that is longer");
+        QCOMPARE(::chmod(QFile::encodeName(path("doc.rtf")).constData(), mode), 0);
+        files.replaceAtomically(path("doc.rtf"), "new");
+        QCOMPARE(contentOf(path("doc.rtf")), QByteArray("new"));
+        struct stat info
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path("doc.rtf")).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), mode);
+        QCOMPARE(folderEntries(), QStringList{"doc.rtf"});
+    }
+
+    void writesLargeContentInFull()
+    {
+        QByteArray bytes(8 * 1024 * 1024, 'r');
+        for (int i = 0; i < bytes.size(); i += 4093)
+            bytes[i] = static_cast<char>(i);
+        files.replaceAtomically(path("big"), bytes);
+        QCOMPARE(contentOf(path("big")), bytes);
+    }
+
+    void writesThroughSymlinks_data()
+    {
+        QTest::addColumn<QString>("linkTarget");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("absolute link") << path("real.rtf") << "real.rtf";
+        QTest::newRow("relative link") << "real.rtf"
+                                       << "real.rtf";
+        QTest::newRow("link into a subfolder") << "sub/real.rtf"
+                                               << "sub/real.rtf";
+        QTest::newRow("link to a link") << "second"
+                                        << "real.rtf";
+    }
+    void writesThroughSymlinks()
+    {
+        QFETCH(QString, linkTarget);
+        QFETCH(QString, file);
+        QVERIFY(QDir(m_dir.path()).mkdir("sub"));
+        writeFile(path(file), "old");
+        QVERIFY(QFile::link("real.rtf", path("second")));
+        QVERIFY(QFile::link(linkTarget, path("link")));
+        files.replaceAtomically(path("link"), "new");
+        QVERIFY(QFileInfo(path("link")).isSymLink());
+        QCOMPARE(linkText(path("link")), linkTarget);
+        QCOMPARE(contentOf(path(file)), QByteArray("new"));
+        QCOMPARE(QDir(m_dir.path() + "/sub").entryList(QDir::Files | QDir::Hidden).size(),
+                 file.startsWith("sub") ? 1 : 0);
+    }
+
+    void danglingSymlinkCreatesItsTarget()
+    {
+        QVERIFY(QFile::link("made.rtf", path("link")));
+        files.replaceAtomically(path("link"), "new");
+        QVERIFY(QFileInfo(path("link")).isSymLink());
+        QCOMPARE(contentOf(path("made.rtf")), QByteArray("new"));
+    }
+
+    void saveFailures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number");
+        QTest::newRow("missing folder") << "nowhere/doc.rtf" << 75;
+        QTest::newRow("a folder in the way") << "folder" << 75;
+        QTest::newRow("a FIFO in the way") << "fifo" << 75;
+        QTest::newRow("a name too long") << QString(NAME_MAX + 1, u'n') << 52;
+        QTest::newRow("empty name") << QString() << 52;
+    }
+    void saveFailures()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        QVERIFY(QDir(m_dir.path()).mkdir("folder"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+        const QStringList before = folderEntries();
+        const QString target = name.isEmpty() ? QString() : path(name);
+        QCOMPARE(failureNumber([&] { files.replaceAtomically(target, "bytes"); }), number);
+        QCOMPARE(folderEntries(), before);
+        QVERIFY(QFileInfo(path("folder")).isDir());
+    }
+
+    // A full disk: the write stops part way. The old file must stay whole, and no truncated
+    // file may take its place.
+    void fullDiskKeepsTheOldFile()
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir("small"));
+        const QString target = path("small/doc.rtf");
+        const int status = inChild([&] {
+            const QByteArray folder = QFile::encodeName(path("small"));
+            if (!ownMounts() || ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+                return Refused;
+            writeFile(target, "the old letter");
+            return expectFailedSave(target, QByteArray(200 * 1024, 'n'), DiskFullNumber);
+        });
+        if (status == Refused)
+            QSKIP("mount namespaces are not allowed here");
+        QCOMPARE(status, 0);
+    }
+
+    void readOnlyMediumKeepsTheOldFile()
+    {
+        writeFile(path("doc.rtf"), "the old letter");
+        const int status = inChild([&] {
+            const QByteArray folder = QFile::encodeName(m_dir.path());
+            if (!ownMounts() ||
+                ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                        nullptr) != 0)
+                return Refused;
+            if (expectFailedSave(path("doc.rtf"), "new", 75) != 0)
+                return 1;
+            return expectFailedSave(path("other.rtf"), "new", 75);
+        });
+        if (status == Refused)
+            QSKIP("mount namespaces are not allowed here");
+        QCOMPARE(status, 0);
+    }
+
+    void refusedAccessKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("fileMode");
+        QTest::newRow("folder not writable") << 0755 << 0666;
+        QTest::newRow("file read-only in a writable folder") << 0777 << 0444;
+    }
+    void refusedAccessKeepsTheOldFile()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(int, fileMode);
+        writeFile(path("doc.rtf"), "the old letter");
+        QCOMPARE(::chmod(QFile::encodeName(path("doc.rtf")).constData(), fileMode), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), folderMode), 0);
+        const int status = inChild([&] {
+            if (!becomeNobody())
+                return Refused;
+            return expectFailedSave(path("doc.rtf"), "new", 75);
+        });
+        if (status == Refused)
+            QSKIP("cannot switch to the user nobody here");
+        QCOMPARE(status, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(FileSystemTest)
+#include "tst_filesystem.moc"

@@ -1,0 +1,118 @@
+#include "platform/fileio/plaintext.h"
+
+#include <QTest>
+
+#include <clocale>
+
+using namespace tarvex;
+
+// The fallback and the save encoding follow the locale's character set. The tests set it
+// themselves: C (plain ASCII, so Windows-1252 is the 8-bit page) or C.UTF-8, the only
+// locales this machine is sure to have.
+class PlainTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { std::setlocale(LC_ALL, "C"); }
+    void cleanupTestCase() { std::setlocale(LC_ALL, ""); }
+
+    void decodes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("empty file") << QByteArray() << QString();
+        QTest::newRow("ascii") << QByteArray("plain words") << QStringLiteral("plain words");
+        QTest::newRow("utf-8 without mark")
+            << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80")
+            << QStringLiteral("café € 😀");
+        QTest::newRow("utf-8 mark is not text")
+            << QByteArray("\xEF\xBB\xBFmark") << QStringLiteral("mark");
+        QTest::newRow("utf-16le mark")
+            << QByteArray("\xFF\xFEh\0i\0\xAC\x20", 8) << QStringLiteral("hi€");
+        QTest::newRow("utf-16be mark")
+            << QByteArray("\xFE\xFF\0h\0i\x20\xAC", 8) << QStringLiteral("hi€");
+        QTest::newRow("utf-16le surrogate pair")
+            << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6) << QStringLiteral("😀");
+        QTest::newRow("invalid utf-8 is windows-1252")
+            << QByteArray("caf\xE9 \x80 \x93q\x94") << QStringLiteral("café € “q”");
+        QTest::newRow("one bad byte makes the whole file 8-bit")
+            << QByteArray("\xC3\xA9 \xE9") << QStringLiteral("Ã© é");
+        QTest::newRow("truncated utf-8 at the end")
+            << QByteArray("ab\xE2\x82") << QStringLiteral("abâ‚");
+        QTest::newRow("unassigned windows-1252 bytes keep their value")
+            << QByteArray("\x81\x8D\x8F\x90\x9D")
+            << QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D");
+        QTest::newRow("LF") << QByteArray("a\nb") << QStringLiteral("a\nb");
+        QTest::newRow("CR LF") << QByteArray("a\r\nb") << QStringLiteral("a\nb");
+        QTest::newRow("lone CR") << QByteArray("a\rb") << QStringLiteral("a\nb");
+        QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringLiteral("a\n\nb");
+        QTest::newRow("CR CR LF is two breaks")
+            << QByteArray("a\r\r\nb") << QStringLiteral("a\n\nb");
+        QTest::newRow("trailing break kept") << QByteArray("a\r\n") << QStringLiteral("a\n");
+        QTest::newRow("only breaks") << QByteArray("\r\n\r\n") << QStringLiteral("\n\n");
+        QTest::newRow("CR LF in utf-16") << QByteArray("\xFF\xFE"
+                                                       "a\0\r\0\n\0b\0",
+                                                       10)
+                                         << QStringLiteral("a\nb");
+        QTest::newRow("NUL bytes are characters")
+            << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\u0000b", 3);
+    }
+    void decodes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodePlainText(bytes), text);
+    }
+
+    void binaryFileKeepsEveryByte()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes += static_cast<char>(i);
+        const QString text = decodePlainText(bytes);
+        // CR is the one byte that changes (to LF); all others map one to one.
+        QCOMPARE(text.size(), 256);
+        QCOMPARE(text.at(13), QChar(u'\n'));
+        QCOMPARE(text.at(0xE9), QChar(0xE9));
+        QCOMPARE(text.at(0x80), QChar(0x20AC));
+        QVERIFY(!text.contains(QChar::ReplacementCharacter));
+    }
+
+    void everyByteSurvivesOpenThenSave()
+    {
+        QCOMPARE(localeCodePage(), QByteArray("windows-1252"));
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i) {
+            if (i != '\r')
+                bytes += static_cast<char>(i);
+        }
+        bool lossless = false;
+        QCOMPARE(encodePlainText(decodePlainText(bytes), &lossless), bytes);
+        QVERIFY(lossless);
+    }
+
+    void saveReportsCharactersTheCodePageLacks()
+    {
+        bool lossless = true;
+        const QByteArray bytes = encodePlainText(u"a\u4E2Db€", &lossless);
+        QVERIFY(!lossless);
+        QCOMPARE(bytes, QByteArray("a?b\x80"));
+    }
+
+    void utf8LocaleSavesUtf8AndStillReadsWindows1252()
+    {
+        if (!std::setlocale(LC_ALL, "C.UTF-8"))
+            QSKIP("no C.UTF-8 locale here");
+        bool lossless = false;
+        QCOMPARE(encodePlainText(u"é€😀", &lossless),
+                 QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"));
+        QVERIFY(lossless);
+        QCOMPARE(localeCodePage(), QByteArray("windows-1252"));
+        QCOMPARE(decodePlainText("\xE9\x80"), QStringLiteral("é€"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PlainTextTest)
+#include "tst_plaintext.moc"

@@ -102,6 +102,9 @@ std::optional<FontChoice> QtDialogPresenter::showFont(const FontChoice &initial,
     }
 
     QFont start = m_fontDialog->currentFont();
+    // QFontDialog matches a style name before bold and italic: a name left over from the
+    // dialog's previous font ("Regular", "Oblique") would override the styles set below.
+    start.setStyleName(QString());
     if (!initial.name.isEmpty())
         start.setFamily(initial.name);
     if (initial.size > 0)

@@ -14,6 +14,13 @@ int Interpreter::codePage() const
     return m_ansiCodePage;
 }
 
+char16_t Interpreter::unicodeUnit(int parameter)
+{
+    if (parameter == 0 || parameter < -0x8000 || parameter > 0xFFFF)
+        return char16_t(QChar::ReplacementCharacter);
+    return char16_t(parameter < 0 ? parameter + 0x10000 : parameter);
+}
+
 void Interpreter::bodyBytes(QByteArrayView bytes)
 {
     const int page = codePage();

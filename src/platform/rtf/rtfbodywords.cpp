@@ -28,12 +28,10 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
     ParaState &p = state().para;
     const int n = token.parameter;
     switch (keyword) {
-    case Keyword::Unicode: {
-        const int unit = n < 0 ? n + 65536 : n;
-        emitUnit(char16_t(std::clamp(unit, 0, 0xFFFF)));
+    case Keyword::Unicode:
+        emitUnit(unicodeUnit(n));
         m_skip = state().unicodeSkip;
         break;
-    }
     case Keyword::Font:
         c.font = n;
         break;

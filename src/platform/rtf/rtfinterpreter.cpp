@@ -274,7 +274,8 @@ void Interpreter::controlWord(const Token &token)
         m_defaultFont = token.parameter;
         return;
     case Keyword::UnicodeSkip:
-        s.unicodeSkip = std::clamp(token.parameter, 0, 10);
+        // Honoured however large: the fallback then runs to the group's end.
+        s.unicodeSkip = std::max(token.parameter, 0);
         return;
     case Keyword::SkipDestination:
     case Keyword::FieldInstruction:

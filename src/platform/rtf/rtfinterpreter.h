@@ -55,6 +55,9 @@ private:
     std::optional<DocumentBuilder::ListItem> listItem(const ParaState &para,
                                                       QTextBlockFormat *format);
     bool consumeSkippedUnit();
+    // The UTF-16 unit of \uN: N is signed 16-bit, a negative value counted from 65536.
+    // Beyond that range, and for U+0000, the replacement character stands in.
+    static char16_t unicodeUnit(int parameter);
 
     // Body output
     void bodyBytes(QByteArrayView bytes);

@@ -32,7 +32,7 @@ void Interpreter::listWord(Keyword keyword, const Token &token)
         break;
     case Destination::LevelText:
         if (keyword == Keyword::Unicode && m_level && !m_levelTextDone) {
-            m_level->text += QChar(char16_t(n < 0 ? n + 65536 : std::min(n, 0xFFFF)));
+            m_level->text += QChar(unicodeUnit(n));
             m_skip = s.unicodeSkip;
         }
         break;
@@ -41,7 +41,7 @@ void Interpreter::listWord(Keyword keyword, const Token &token)
         if (keyword == Keyword::Unicode) {
             QString &text = s.destination == Destination::OldListBefore ? m_oldBefore : m_oldAfter;
             if (text.size() < 64)
-                text += QChar(char16_t(n < 0 ? n + 65536 : std::min(n, 0xFFFF)));
+                text += QChar(unicodeUnit(n));
             m_skip = s.unicodeSkip;
         }
         break;

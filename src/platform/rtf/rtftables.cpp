@@ -25,8 +25,7 @@ void Interpreter::fontTableWord(Keyword keyword, const Token &token)
     case Keyword::Unicode:
         if (m_fontIndex >= 0 && m_fontText.size() < maxFontName) {
             decodeFontName();
-            const int unit = token.parameter < 0 ? token.parameter + 65536 : token.parameter;
-            m_fontText += QChar(char16_t(std::clamp(unit, 0, 0xFFFF)));
+            m_fontText += QChar(unicodeUnit(token.parameter));
         }
         m_skip = state().unicodeSkip;
         break;

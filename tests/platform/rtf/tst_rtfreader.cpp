@@ -191,8 +191,18 @@ void tst_RtfReader::unicode_data()
         << QByteArray("{\\rtf1 a\\u-8704?b}") << QString::fromUtf16(u"a\uFFFDb");
     QTest::newRow("high surrogate at the end")
         << QByteArray("{\\rtf1 a\\u-10179?}") << QString::fromUtf16(u"a\uFFFD");
-    QTest::newRow("out of range saturates")
-        << QByteArray("{\\rtf1 \\u99999999999?x}") << QString::fromUtf16(u"\uFFFFx");
+    QTest::newRow("too large is replaced") << QByteArray("{\\rtf1 \\u99999999999?x\\u65536?y}")
+                                           << QString::fromUtf16(u"\uFFFDx\uFFFDy");
+    QTest::newRow("too small is replaced, never U+0000")
+        << QByteArray("{\\rtf1 a\\u-65536?b\\u-2147483648?c\\u-32769?d\\u0?e}")
+        << QString::fromUtf16(u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe");
+    QTest::newRow("the largest negative and positive units")
+        << QByteArray("{\\rtf1 \\u-32768?\\u65535?}") << QString::fromUtf16(u"\u8000\uFFFF");
+    QTest::newRow("\\uc above 10 skips to the group's end")
+        << QByteArray("{\\rtf1 A\\uc9999\\u8364 skipped-text-here{\\b bold}D}")
+        << QString::fromUtf16(u"A\u20ACboldD");
+    QTest::newRow("\\uc counts past ten units")
+        << QByteArray("{\\rtf1 \\uc12 \\u233 abcdefghijklmn}") << QString::fromUtf16(u"\u00E9mn");
 }
 
 void tst_RtfReader::unicode()

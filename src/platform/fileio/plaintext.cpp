@@ -57,9 +57,9 @@ QString decodeStrictUtf8(QByteArrayView bytes)
     return text;
 }
 
-QString decodeCodePage(QByteArrayView bytes)
+QString decodeCodePage(QByteArrayView bytes, QByteArrayView codeSet)
 {
-    const QByteArray codePage = localeCodePage();
+    const QByteArray codePage = eightBitCodePage(codeSet);
     if (isWindows1252(codePage))
         return decodeWindows1252(bytes);
     QStringDecoder decoder(codePage.constData());
@@ -92,18 +92,25 @@ void unifyLineBreaks(QString &text)
 
 } // namespace
 
-QByteArray localeCodePage()
+QByteArray localeCodeSet()
 {
-    const QByteArray codeSet(::nl_langinfo(CODESET));
-    // glibc calls plain ASCII "ANSI_X3.4-1968"; neither it nor UTF-8 is an 8-bit page.
-    if (codeSet.isEmpty() || codeSet.compare("UTF-8", Qt::CaseInsensitive) == 0 ||
-        codeSet.compare("ANSI_X3.4-1968", Qt::CaseInsensitive) == 0 ||
-        codeSet.compare("ASCII", Qt::CaseInsensitive) == 0)
-        return QByteArrayLiteral("windows-1252");
-    return codeSet;
+    return QByteArray(::nl_langinfo(CODESET));
 }
 
-QString decodePlainText(QByteArrayView bytes)
+QByteArray eightBitCodePage(QByteArrayView codeSet)
+{
+    // glibc calls plain ASCII "ANSI_X3.4-1968"; neither it nor UTF-8 is an 8-bit page.
+    static constexpr QByteArrayView readAsWindows1252[] = {
+        "", "UTF-8", "ANSI_X3.4-1968", "ASCII", "ISO-8859-1", "ISO8859-1", "ISO_8859-1", "LATIN1",
+    };
+    for (const QByteArrayView name : readAsWindows1252) {
+        if (codeSet.compare(name, Qt::CaseInsensitive) == 0)
+            return QByteArrayLiteral("windows-1252");
+    }
+    return codeSet.toByteArray();
+}
+
+QString decodePlainText(QByteArrayView bytes, QByteArrayView codeSet)
 {
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -115,15 +122,14 @@ QString decodePlainText(QByteArrayView bytes)
     else {
         text = decodeStrictUtf8(bytes);
         if (text.isNull())
-            text = decodeCodePage(bytes);
+            text = decodeCodePage(bytes, codeSet);
     }
     unifyLineBreaks(text);
     return text;
 }
 
-QByteArray encodePlainText(QStringView text, bool *lossless)
+QByteArray encodePlainText(QStringView text, QByteArrayView codeSet, bool *lossless)
 {
-    const QByteArray codeSet(::nl_langinfo(CODESET));
     if (codeSet.compare("UTF-8", Qt::CaseInsensitive) == 0) {
         QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         QByteArray bytes = encoder.encode(text);
@@ -131,7 +137,7 @@ QByteArray encodePlainText(QStringView text, bool *lossless)
             *lossless = !encoder.hasError();
         return bytes;
     }
-    const QByteArray codePage = localeCodePage();
+    const QByteArray codePage = eightBitCodePage(codeSet);
     if (!isWindows1252(codePage)) {
         QStringEncoder encoder(codePage.constData(), QStringConverter::Flag::Stateless);
         if (encoder.isValid()) {

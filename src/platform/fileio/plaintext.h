@@ -7,17 +7,38 @@
 
 namespace tarvex {
 
+// The character set of the locale the program runs in (nl_langinfo(CODESET)), such as
+// "UTF-8", "ANSI_X3.4-1968" or "ISO-8859-1". The functions below take it as a parameter so
+// that they can be tried under any locale without the locale being installed.
+QByteArray localeCodeSet();
+
+// The 8-bit code page for bytes that are not UTF-8 under a character set: Windows-1252 where
+// the character set is UTF-8, ASCII or ISO-8859-1 (of which Windows-1252 is the superset
+// that files from such systems really use: it gives "€" and the typographic quotes where
+// ISO-8859-1 has invisible control codes), else the character set itself.
+QByteArray eightBitCodePage(QByteArrayView codeSet);
+inline QByteArray localeCodePage()
+{
+    return eightBitCodePage(localeCodeSet());
+}
+
 // The text of a plain-text file. A byte-order mark decides between UTF-8 and UTF-16 (little
 // or big endian); without one, bytes that are valid UTF-8 are read as UTF-8 and anything else
-// in the locale's 8-bit code page (Windows-1252 where the locale itself is UTF-8 or ASCII).
-// CR LF, LF and CR each become one "\n"; a final line break is kept.
-QString decodePlainText(QByteArrayView bytes);
+// in the 8-bit code page of the character set. CR LF, LF and CR each become one "\n"; a final
+// line break is kept.
+QString decodePlainText(QByteArrayView bytes, QByteArrayView codeSet);
+inline QString decodePlainText(QByteArrayView bytes)
+{
+    return decodePlainText(bytes, localeCodeSet());
+}
 
-// The bytes a plain-text save writes: the text in the locale's encoding, the one
-// decodePlainText falls back to. *lossless turns false when a character had no place in it.
-QByteArray encodePlainText(QStringView text, bool *lossless = nullptr);
-
-// The 8-bit code page used for bytes that are not UTF-8 ("windows-1252" or the locale's).
-QByteArray localeCodePage();
+// The bytes a plain-text save writes: the text in the character set's encoding, UTF-8 or the
+// 8-bit code page decodePlainText falls back to. *lossless turns false when a character had no
+// place in it.
+QByteArray encodePlainText(QStringView text, QByteArrayView codeSet, bool *lossless = nullptr);
+inline QByteArray encodePlainText(QStringView text, bool *lossless = nullptr)
+{
+    return encodePlainText(text, localeCodeSet(), lossless);
+}
 
 } // namespace tarvex

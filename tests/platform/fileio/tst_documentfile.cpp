@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <clocale>
+
 using namespace tarvex;
 
 namespace {
@@ -50,6 +52,11 @@ private:
     }
 
 private slots:
+    // Bytes that are not UTF-8 are read in the locale's 8-bit code page: fix it (C, so
+    // Windows-1252) rather than take the machine's.
+    void initTestCase() { std::setlocale(LC_ALL, "C"); }
+    void cleanupTestCase() { std::setlocale(LC_ALL, ""); }
+
     void readsPlainTextAsParagraphs_data()
     {
         QTest::addColumn<QByteArray>("bytes");

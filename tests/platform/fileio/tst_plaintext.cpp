@@ -6,9 +6,9 @@
 
 using namespace tarvex;
 
-// The fallback and the save encoding follow the locale's character set. The tests set it
-// themselves: C (plain ASCII, so Windows-1252 is the 8-bit page) or C.UTF-8, the only
-// locales this machine is sure to have.
+// The fallback and the save encoding follow the locale's character set. Most tests name the
+// character set themselves; those of the locale's own set it: C (plain ASCII, so Windows-1252
+// is the 8-bit page) or C.UTF-8, the only locales a machine is sure to have.
 class PlainTextTest : public QObject
 {
     Q_OBJECT
@@ -80,17 +80,110 @@ private slots:
         QVERIFY(!text.contains(QChar::ReplacementCharacter));
     }
 
+    void everyByteSurvivesOpenThenSave_data()
+    {
+        QTest::addColumn<QByteArray>("codeSet");
+        QTest::newRow("locale") << QByteArray();
+        for (const char *codeSet : {"ANSI_X3.4-1968", "ISO-8859-1", "ISO-8859-15", "KOI8-R"})
+            QTest::newRow(codeSet) << QByteArray(codeSet);
+    }
     void everyByteSurvivesOpenThenSave()
     {
-        QCOMPARE(localeCodePage(), QByteArray("windows-1252"));
+        QFETCH(QByteArray, codeSet);
         QByteArray bytes;
         for (int i = 0; i < 256; ++i) {
             if (i != '\r')
                 bytes += static_cast<char>(i);
         }
         bool lossless = false;
-        QCOMPARE(encodePlainText(decodePlainText(bytes), &lossless), bytes);
+        if (codeSet.isNull()) {
+            QCOMPARE(localeCodePage(), QByteArray("windows-1252"));
+            QCOMPARE(encodePlainText(decodePlainText(bytes), &lossless), bytes);
+        } else {
+            QCOMPARE(encodePlainText(decodePlainText(bytes, codeSet), codeSet, &lossless), bytes);
+        }
         QVERIFY(lossless);
+    }
+
+    void eightBitCodePageOfACharacterSet_data()
+    {
+        QTest::addColumn<QByteArray>("codeSet");
+        QTest::addColumn<QByteArray>("codePage");
+        const QByteArray windows1252("windows-1252");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8") << windows1252;
+        QTest::newRow("lower-case utf-8") << QByteArray("utf-8") << windows1252;
+        QTest::newRow("C locale's ASCII") << QByteArray("ANSI_X3.4-1968") << windows1252;
+        QTest::newRow("none reported") << QByteArray("") << windows1252;
+        // Files from ISO-8859-1 systems use the Windows-1252 additions (€, quotes), as web
+        // browsers assume too.
+        QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << windows1252;
+        QTest::newRow("latin1 alias") << QByteArray("latin1") << windows1252;
+        QTest::newRow("ISO-8859-15 has its own euro")
+            << QByteArray("ISO-8859-15") << QByteArray("ISO-8859-15");
+        QTest::newRow("KOI8-R") << QByteArray("KOI8-R") << QByteArray("KOI8-R");
+    }
+    void eightBitCodePageOfACharacterSet()
+    {
+        QFETCH(QByteArray, codeSet);
+        QFETCH(QByteArray, codePage);
+        QCOMPARE(eightBitCodePage(codeSet), codePage);
+    }
+
+    void readsAndSavesInTheCharacterSet_data()
+    {
+        QTest::addColumn<QByteArray>("codeSet");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("lossless");
+        QTest::newRow("ISO-8859-1 reads 0x80 as the euro")
+            << QByteArray("ISO-8859-1") << QByteArray("caf\xE9 \x80 \x93q\x94")
+            << QStringLiteral("café € “q”") << true;
+        QTest::newRow("ISO-8859-15 euro") << QByteArray("ISO-8859-15") << QByteArray("\xA4 \xBD")
+                                          << QStringLiteral("€ œ") << true;
+        QTest::newRow("KOI8-R") << QByteArray("KOI8-R") << QByteArray("\xD7\xC1")
+                                << QStringLiteral("ва") << true;
+        QTest::newRow("UTF-8 saves UTF-8")
+            << QByteArray("UTF-8") << QByteArray("\xC3\xA9\xE2\x82\xAC") << QStringLiteral("é€")
+            << true;
+    }
+    void readsAndSavesInTheCharacterSet()
+    {
+        QFETCH(QByteArray, codeSet);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, lossless);
+        QCOMPARE(decodePlainText(bytes, codeSet), text);
+        bool complete = !lossless;
+        QCOMPARE(encodePlainText(text, codeSet, &complete), bytes);
+        QCOMPARE(complete, lossless);
+    }
+
+    void saveReportsCharactersTheCharacterSetLacks_data()
+    {
+        QTest::addColumn<QByteArray>("codeSet");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ISO-8859-1 has no CJK")
+            << QByteArray("ISO-8859-1") << QStringLiteral("a中b");
+        QTest::newRow("ISO-8859-15 has no quotes")
+            << QByteArray("ISO-8859-15") << QStringLiteral("“q”");
+        QTest::newRow("KOI8-R has no é") << QByteArray("KOI8-R") << QStringLiteral("café");
+    }
+    void saveReportsCharactersTheCharacterSetLacks()
+    {
+        QFETCH(QByteArray, codeSet);
+        QFETCH(QString, text);
+        bool lossless = true;
+        const QByteArray bytes = encodePlainText(text, codeSet, &lossless);
+        QVERIFY(!lossless);
+        QVERIFY(!bytes.isEmpty());
+    }
+
+    void localeCharacterSetFollowsTheLocale()
+    {
+        QCOMPARE(localeCodeSet(), QByteArray("ANSI_X3.4-1968"));
+        if (!std::setlocale(LC_ALL, "C.UTF-8"))
+            QSKIP("no C.UTF-8 locale here");
+        QCOMPARE(localeCodeSet(), QByteArray("UTF-8"));
     }
 
     void saveReportsCharactersTheCodePageLacks()

@@ -22,12 +22,23 @@ namespace {
 // Font dialog flags of the common dialog that change what Qt's dialog shows.
 constexpr std::int32_t FontEffects = 0x100; // the underline and strikeout boxes
 
+// The window a dialog shown now belongs over. Right after a dialog closes, the platform may
+// still report it as the active window until the activation comes back to its owner; a
+// hidden window is never the owner, its own owner is.
+QWidget *ownerWindow()
+{
+    QWidget *owner = QApplication::activeWindow();
+    while (owner && !owner->isVisible())
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    return owner;
+}
+
 // Keeps a reused dialog over the window that is active now, so it is modal to it and
 // centred on it, and goes away with it.
 void placeOverActiveWindow(QDialog &dialog)
 {
     // With no window active (the program is in the background) it stays where it was.
-    QWidget *owner = QApplication::activeWindow();
+    QWidget *owner = ownerWindow();
     if (owner && owner != &dialog && dialog.parentWidget() != owner)
         dialog.setParent(owner, dialog.windowFlags() | Qt::Dialog);
 }
@@ -55,7 +66,7 @@ QtFileDialog &QtDialogPresenter::fileDialog(QPointer<QtFileDialog> &dialog, bool
 {
     if (!dialog) {
         dialog = new QtFileDialog(save ? QtFileDialog::Purpose::Save : QtFileDialog::Purpose::Open,
-                                  QApplication::activeWindow());
+                                  ownerWindow());
     }
     placeOverActiveWindow(*dialog);
     return *dialog;
@@ -74,7 +85,7 @@ std::optional<QString> QtDialogPresenter::showSave(const FileDialogRequest &requ
 std::optional<std::uint32_t> QtDialogPresenter::showColor(std::uint32_t initial)
 {
     if (!m_colorDialog)
-        m_colorDialog = new QColorDialog(QApplication::activeWindow());
+        m_colorDialog = new QColorDialog(ownerWindow());
     placeOverActiveWindow(*m_colorDialog);
     m_colorDialog->setCurrentColor(colorFromRef(initial));
     if (m_colorDialog->exec() != QDialog::Accepted)
@@ -85,7 +96,7 @@ std::optional<std::uint32_t> QtDialogPresenter::showColor(std::uint32_t initial)
 std::optional<FontChoice> QtDialogPresenter::showFont(const FontChoice &initial, std::int32_t flags)
 {
     if (!m_fontDialog) {
-        m_fontDialog = new QFontDialog(QApplication::activeWindow());
+        m_fontDialog = new QFontDialog(ownerWindow());
         // Qt's own dialog: the desktop's may not offer the effects, and we must be able
         // to hide them.
         m_fontDialog->setOption(QFontDialog::DontUseNativeDialog);
@@ -141,7 +152,7 @@ std::optional<std::int16_t> QtDialogPresenter::showPrinter(std::int16_t copies, 
     QPrinter &target = makeDefault ? program : *scratch;
     target.setCopyCount(std::max<int>(copies, 1));
 
-    QPrintDialog dialog(&target, QApplication::activeWindow());
+    QPrintDialog dialog(&target, ownerWindow());
     const bool accepted = dialog.exec() == QDialog::Accepted;
     const int chosen = target.copyCount();
     program.setCopyCount(1);

@@ -191,6 +191,9 @@ private slots:
         // The headless platform does not give the activation back by itself.
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Right after a dialog closes, a loaded machine may still report it as the active
+        // window: the next dialog must go over the window, not over the hidden dialog.
+        QApplication::setActiveWindow(window.findChild<QColorDialog *>());
         ModalPoller::whenShown<QFontDialog>([&](QFontDialog *dialog) {
             fontOwner = dialog->parentWidget();
             dialog->reject();

@@ -2,6 +2,7 @@
 // that handles it. No other event has a handler.
 #include "window/frmmain.h"
 
+#include "editing/selectall.h"
 #include "platform/richtext/richtextbox.h"
 #include "window/about.h"
 #include "window/exitcommands.h"
@@ -24,6 +25,9 @@ void FrmMain::bindEvents()
             [&messages, &end] { confirmExit(messages, end, exitQuestion()); });
     connect(mnuExit2, &QAction::triggered, this,
             [&messages, &end] { confirmExit(messages, end, popupExitQuestion()); });
+
+    for (QAction *item : {mnuSelectAll, mnuSelect})
+        connect(item, &QAction::triggered, this, [this] { selectAll(*txtEditor); });
 }
 
 } // namespace tarvex

@@ -111,6 +111,7 @@ QLabel *label(QWidget &parent, const QString &name, const TwipRect &rect, const 
     label->setFont(designFont(font));
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setTextFormat(Qt::PlainText);
+    label->setAutoFillBackground(true);
     return label;
 }
 

@@ -1,5 +1,6 @@
 #include "window/frmmain.h"
 
+#include "platform/controls/backcolor.h"
 #include "platform/dialogs/commondialog.h"
 #include "platform/richtext/richtextbox.h"
 #include "window/controlfactory.h"
@@ -52,9 +53,8 @@ void FrmMain::Load()
 // resize moves nothing and the window's back colour fills the rest.
 void FrmMain::createClientArea()
 {
-    auto *client = new QWidget(this);
+    auto *client = new ClientArea(this);
     client->setObjectName(QStringLiteral("frmMainClient"));
-    client->setAutoFillBackground(true);
     client->setMinimumSize(0, 0);
     setCentralWidget(client);
 }
@@ -94,6 +94,9 @@ void FrmMain::createToolbar()
     frmToolBar = new QFrame(centralWidget());
     place(*frmToolBar, QStringLiteral("frmToolBar"), {120, 0, 9135, 735});
     frmToolBar->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    // The frame and the labels paint their own back colour: the window's must not show
+    // through them.
+    frmToolBar->setAutoFillBackground(true);
     QFrame &bar = *frmToolBar;
 
     const FontSpec tahoma{QStringLiteral("Tahoma"), 15.75};

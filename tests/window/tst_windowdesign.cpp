@@ -3,6 +3,7 @@
 // design, independently of the tables the window is built from.
 #include "startedwindow.h"
 
+#include "platform/controls/backcolor.h"
 #include "platform/richtext/richtextbox.h"
 #include "window/frmmain.h"
 
@@ -264,6 +265,36 @@ private slots:
             QVERIFY(label->autoFillBackground());
             QCOMPARE(label->palette().color(QPalette::Window), bgr(0x0080FF80));
         }
+    }
+
+    // Every control paints its own back colour: a colour given to the window shows only in
+    // the margins between them.
+    void controlsPaintTheirOwnBackgrounds()
+    {
+        constexpr quint32 magenta = 0x00FF00FF;
+        QWidget *client = window()->centralWidget();
+        for (QLabel *indicator : {window()->lblBold, window()->lblItalic, window()->lblUnderline})
+            indicator->show();
+        setBackColor(*client, magenta);
+        const QImage shot = client->grab().toImage();
+
+        QCOMPARE(shot.pixelColor(2, 100), bgr(magenta));                  // left of the editor
+        QCOMPARE(shot.pixelColor(client->width() - 2, 20), bgr(magenta)); // right of the toolbar
+
+        QList<QWidget *> painted{window()->frmToolBar, window()->txtEditor, window()->txtWindow};
+        for (QLabel *label : client->findChildren<QLabel *>())
+            painted.append(label);
+        for (QPushButton *button : window()->frmToolBar->findChildren<QPushButton *>())
+            painted.append(button);
+        for (QWidget *control : painted) {
+            // Just inside the control's top edge, right of its middle: outside any frame
+            // line, label text or button picture.
+            const QPoint inside = control->mapTo(client, QPoint(control->width() / 2, 3));
+            QVERIFY2(shot.pixelColor(inside) != bgr(magenta), qPrintable(control->objectName()));
+        }
+        const QPoint label1 =
+            window()->Label1->mapTo(client, QPoint(window()->Label1->width() / 2, 1));
+        QCOMPARE(shot.pixelColor(label1), window()->Label1->palette().color(QPalette::Window));
     }
 
     void editorsStartEmptyWithTheirFonts()

@@ -1,0 +1,245 @@
+// Typing benchmark: single keystrokes, each with the repaint that shows it, in the real
+// main window holding a generated document of 1 KB, 1 MB or 10 MB, with the caret at the
+// start, in the middle and at the end. Each key is measured against the same key at the
+// same place in the 1 KB document, in the same run. The last line gives the worst ratio
+// and the worst median:
+//   typing: worst ratio R, worst N ms
+//
+//   tarvex-bench-typing [--reps N] [--mb SIZE]
+#include "sampledocument.h"
+
+#include "platform/richtext/richtextbox.h"
+#include "platform/services/qtservices.h"
+#include "window/frmmain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace tarvex::bench {
+
+namespace {
+
+struct Key
+{
+    const char *name;
+    std::function<void(RichTextBox &)> press;
+};
+
+void sendKey(QWidget &to, int key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&to, &release);
+}
+
+QString pasteText()
+{
+    QString text;
+    while (text.size() < 1024)
+        text += QStringLiteral("pasted words of an ordinary sentence, ");
+    text.truncate(1024);
+    return text;
+}
+
+std::vector<Key> keys(QWidget &editor)
+{
+    static const QString pasted = pasteText();
+    return {
+        {"letter", [&editor](RichTextBox &) { sendKey(editor, Qt::Key_A, QStringLiteral("a")); }},
+        {"Backspace", [&editor](RichTextBox &) { sendKey(editor, Qt::Key_Backspace); }},
+        {"Enter",
+         [&editor](RichTextBox &) { sendKey(editor, Qt::Key_Return, QStringLiteral("\r")); }},
+        {"Delete", [&editor](RichTextBox &) { sendKey(editor, Qt::Key_Delete); }},
+        {"paste 1 KB", [](RichTextBox &box) { box.setSelText(pasted); }},
+    };
+}
+
+struct Place
+{
+    const char *name;
+    double fraction; // of the text's length
+};
+
+constexpr Place places[] = {{"start", 0.0}, {"middle", 0.5}, {"end", 1.0}};
+
+struct Result
+{
+    double median = 0, min = 0, max = 0;
+};
+
+Result summarise(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const size_t n = ms.size();
+    const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+    return {median, ms.front(), ms.back()};
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Waits until the document is laid out to its last paragraph, so that a key is measured
+// on a document at rest.
+void waitForLayout(const QTextDocument &document)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (document.lastBlock().layout()->lineCount() == 0 && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    settle();
+}
+
+class Bench
+{
+public:
+    Bench(FrmMain &window, int reps)
+        : window_(window)
+        , box_(*window.txtEditor)
+        , editor_(*box_.findChild<QTextEdit *>())
+        , reps_(reps)
+    {
+    }
+
+    // Loads the sample of `bytes` and measures every key at every place; results by
+    // place and key.
+    std::map<std::pair<int, int>, Result> run(const QString &path)
+    {
+        QElapsedTimer loading;
+        loading.start();
+        box_.LoadFile(path);
+        const double loadMs = loading.nsecsElapsed() / 1e6;
+        waitForLayout(box_.document());
+        const qsizetype length = box_.Text().size();
+        std::printf("  %d paragraphs, %lld characters; loaded in %.0f ms, laid out in %.0f ms\n",
+                    box_.document().blockCount(), static_cast<long long>(length), loadMs,
+                    loading.nsecsElapsed() / 1e6);
+        std::map<std::pair<int, int>, Result> results;
+        const std::vector<Key> all = keys(editor_);
+        for (int p = 0; p < int(std::size(places)); ++p) {
+            // Backspace at the very start and Delete at the very end would change nothing.
+            const auto at =
+                std::clamp<qsizetype>(qsizetype(length * places[p].fraction), 1, length - 1);
+            for (int k = 0; k < int(all.size()); ++k)
+                results[{p, k}] = measure(std::int32_t(at), all[k]);
+        }
+        return results;
+    }
+
+private:
+    // Each keystroke is undone before the next, so that every one meets the same document.
+    Result measure(std::int32_t at, const Key &key)
+    {
+        std::vector<double> ms;
+        for (int i = 0; i < reps_; ++i) {
+            box_.setSelStart(at);
+            settle();
+            QElapsedTimer timer;
+            timer.start();
+            key.press(box_);
+            // The repaint that shows the key.
+            QCoreApplication::processEvents();
+            ms.push_back(timer.nsecsElapsed() / 1e6);
+            editor_.undo();
+            settle();
+        }
+        return summarise(ms);
+    }
+
+    FrmMain &window_;
+    RichTextBox &box_;
+    QTextEdit &editor_;
+    int reps_;
+};
+
+QString writeSample(const QTemporaryDir &dir, qsizetype bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("sample-%1.rtf").arg(bytes));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(sampleRtf(makeSampleRuns(bytes))) < 0)
+        qFatal("cannot write the sample");
+    return path;
+}
+
+int intArgument(const QStringList &args, const QString &name, int fallback)
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
+}
+
+} // namespace
+
+int run(const QStringList &args)
+{
+    const int reps = intArgument(args, QStringLiteral("--reps"), 30);
+    const int largestMb = intArgument(args, QStringLiteral("--mb"), 10);
+    QtServices services;
+    FrmMain window(services.services());
+    window.Load();
+    window.show();
+    settle();
+    window.activateWindow();
+    window.txtEditor->SetFocus();
+
+    QTemporaryDir dir;
+    struct Size
+    {
+        QString name;
+        qsizetype bytes;
+    };
+    const std::vector<Size> sizes{
+        {QStringLiteral("1 KB"), 1024},
+        {QStringLiteral("1 MB"), 1024 * 1024},
+        {QStringLiteral("%1 MB").arg(largestMb), qsizetype(largestMb) * 1024 * 1024}};
+    Bench bench(window, reps);
+    std::vector<std::map<std::pair<int, int>, Result>> results;
+    for (const Size &size : sizes) {
+        std::printf("%s:\n", qPrintable(size.name));
+        results.push_back(bench.run(writeSample(dir, size.bytes)));
+    }
+
+    const std::vector<Key> all = keys(window);
+    double worstRatio = 0, worstMs = 0;
+    std::printf("%-6s %-7s %-11s %9s %19s %10s %7s\n", "size", "caret", "key", "median", "min-max",
+                "1 KB", "ratio");
+    for (size_t s = 0; s < sizes.size(); ++s) {
+        for (int p = 0; p < int(std::size(places)); ++p) {
+            for (int k = 0; k < int(all.size()); ++k) {
+                const Result r = results[s].at({p, k});
+                const Result floor = results[0].at({p, k});
+                const double ratio = floor.median > 0 ? r.median / floor.median : 0;
+                std::printf("%-6s %-7s %-11s %6.2f ms %7.2f-%7.2f ms %7.2f ms %7.2f\n",
+                            qPrintable(sizes[s].name), places[p].name, all[k].name, r.median, r.min,
+                            r.max, floor.median, ratio);
+                worstRatio = std::max(worstRatio, ratio);
+                worstMs = std::max(worstMs, r.median);
+            }
+        }
+    }
+    std::printf("typing: worst ratio %.2f, worst %.2f ms\n", worstRatio, worstMs);
+    return 0;
+}
+
+} // namespace tarvex::bench
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    return tarvex::bench::run(app.arguments());
+}

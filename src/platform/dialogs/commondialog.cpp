@@ -37,8 +37,8 @@ void CommonDialog::ShowColor()
 
 void CommonDialog::ShowFont()
 {
-    const FontChoice current{m_fontName,   m_fontSize,      m_fontBold,
-                             m_fontItalic, m_fontUnderline, m_fontStrikethru};
+    const FontChoice current{m_fontName,      m_fontSize,       m_fontBold, m_fontItalic,
+                             m_fontUnderline, m_fontStrikethru, m_color};
     const std::optional<FontChoice> font = m_presenter.showFont(current, m_flags);
     if (!font)
         return cancelled();
@@ -48,6 +48,7 @@ void CommonDialog::ShowFont()
     m_fontItalic = font->italic;
     m_fontUnderline = font->underline;
     m_fontStrikethru = font->strikethru;
+    m_color = font->color;
 }
 
 void CommonDialog::ShowPrinter()

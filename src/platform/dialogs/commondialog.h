@@ -36,7 +36,8 @@ public:
     bool CancelError() const { return m_cancelError; }
     void setCancelError(bool on) { m_cancelError = on; }
 
-    std::uint32_t Color() const { return m_color; } // 0x00BBGGRR
+    // 0x00BBGGRR: the colour dialog's choice, and the font dialog's colour effect.
+    std::uint32_t Color() const { return m_color; }
     void setColor(std::uint32_t color) { m_color = color; }
 
     QString FontName() const { return m_fontName; }

@@ -25,6 +25,7 @@ struct FontChoice
     bool italic = false;
     bool underline = false;
     bool strikethru = false;
+    std::uint32_t color = 0; // 0x00BBGGRR
 };
 
 // Presents the modal dialogs behind CommonDialog. Each call returns the user's choice,

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/colorref.h"
 #include "platform/dialogs/commondialog.h"
+#include "platform/dialogs/fontcolorbutton.h"
 #include "platform/dialogs/qtfiledialog.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -93,26 +96,48 @@ std::optional<std::uint32_t> QtDialogPresenter::showColor(std::uint32_t initial)
     return colorToRef(m_colorDialog->selectedColor());
 }
 
-std::optional<FontChoice> QtDialogPresenter::showFont(const FontChoice &initial, std::int32_t flags)
+// Qt's own font dialog (the desktop's may not offer the effects, and we must be able to hide
+// them), with a colour button added to its effects; the sample shows the colour.
+QFontDialog &QtDialogPresenter::fontDialog()
 {
     if (!m_fontDialog) {
-        m_fontDialog = new QFontDialog(ownerWindow());
-        // Qt's own dialog: the desktop's may not offer the effects, and we must be able
-        // to hide them.
+        m_fontDialog = new QFontDialog(QApplication::activeWindow());
         m_fontDialog->setOption(QFontDialog::DontUseNativeDialog);
+        m_fontColor = new FontColorButton(m_fontDialog);
+        QLineEdit *sample = nullptr;
+        for (QGroupBox *group : m_fontDialog->findChildren<QGroupBox *>()) {
+            if (!group->findChildren<QCheckBox *>().isEmpty()) {
+                m_fontEffects = group;
+                group->layout()->addWidget(m_fontColor);
+            } else if (!sample) {
+                sample = group->findChild<QLineEdit *>();
+            }
+        }
+        if (sample) {
+            QObject::connect(m_fontColor, &FontColorButton::colorChanged, sample,
+                             [sample](const QColor &color) {
+                                 QPalette palette = sample->palette();
+                                 palette.setColor(QPalette::Text, color);
+                                 sample->setPalette(palette);
+                             });
+        }
     }
     placeOverActiveWindow(*m_fontDialog);
+    return *m_fontDialog;
+}
+
+std::optional<FontChoice> QtDialogPresenter::showFont(const FontChoice &initial, std::int32_t flags)
+{
+    QFontDialog &dialog = fontDialog();
 
     // Qt's dialog lists only the fonts that exist, all of them usable on screen, so the
     // screen-fonts and force-exist flags hold by themselves; the effects are shown only
     // when asked for.
     const bool effects = flags & FontEffects;
-    for (QGroupBox *group : m_fontDialog->findChildren<QGroupBox *>()) {
-        if (!group->findChildren<QCheckBox *>().isEmpty())
-            group->setVisible(effects);
-    }
+    if (m_fontEffects)
+        m_fontEffects->setVisible(effects);
 
-    QFont start = m_fontDialog->currentFont();
+    QFont start = dialog.currentFont();
     // QFontDialog matches a style name before bold and italic: a name left over from the
     // dialog's previous font ("Regular", "Oblique") would override the styles set below.
     start.setStyleName(QString());
@@ -124,11 +149,12 @@ std::optional<FontChoice> QtDialogPresenter::showFont(const FontChoice &initial,
     start.setItalic(initial.italic);
     start.setUnderline(effects && initial.underline);
     start.setStrikeOut(effects && initial.strikethru);
-    m_fontDialog->setCurrentFont(start);
+    dialog.setCurrentFont(start);
+    m_fontColor->setColor(colorFromRef(initial.color));
 
-    if (m_fontDialog->exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QFont chosen = m_fontDialog->selectedFont();
+    const QFont chosen = dialog.selectedFont();
     FontChoice choice;
     choice.name = chosen.family();
     choice.size = static_cast<float>(chosen.pointSizeF());
@@ -136,6 +162,7 @@ std::optional<FontChoice> QtDialogPresenter::showFont(const FontChoice &initial,
     choice.italic = chosen.italic();
     choice.underline = effects ? chosen.underline() : initial.underline;
     choice.strikethru = effects ? chosen.strikeOut() : initial.strikethru;
+    choice.color = effects ? colorToRef(m_fontColor->color()) : initial.color;
     return choice;
 }
 

@@ -8,10 +8,12 @@
 
 class QColorDialog;
 class QFontDialog;
+class QGroupBox;
 class QPrinter;
 
 namespace tarvex {
 
+class FontColorButton;
 class QtFileDialog;
 
 // The dialogs behind CommonDialog, shown as Qt's dialogs over the active window. Each
@@ -35,11 +37,14 @@ public:
 
 private:
     QtFileDialog &fileDialog(QPointer<QtFileDialog> &dialog, bool save);
+    QFontDialog &fontDialog();
 
     QPointer<QtFileDialog> m_openDialog;
     QPointer<QtFileDialog> m_saveDialog;
     QPointer<QColorDialog> m_colorDialog;
     QPointer<QFontDialog> m_fontDialog;
+    QPointer<QGroupBox> m_fontEffects; // the group of the underline and strikeout boxes
+    QPointer<FontColorButton> m_fontColor;
     std::unique_ptr<QPrinter> m_printer;
 };
 

@@ -179,9 +179,10 @@ private slots:
     void showFontPassesTheFontAndFlagsAndTakesEveryPart()
     {
         ScriptedDialogs dialogs;
-        dialogs.answerFont(
-            FontChoice{QStringLiteral("DejaVu Serif"), 13.5f, true, false, true, true});
+        dialogs.answerFont(FontChoice{QStringLiteral("DejaVu Serif"), 13.5f, true, false, true,
+                                      true, 0x000000FFu});
         CommonDialog dialog(dialogs);
+        dialog.setColor(0x00123456u);
         dialog.setFontName(QStringLiteral("DejaVu Sans"));
         dialog.setFontSize(10.0f);
         dialog.setFontItalic(true);
@@ -195,12 +196,15 @@ private slots:
         QCOMPARE(shown.font.name, QStringLiteral("DejaVu Sans"));
         QCOMPARE(shown.font.size, 10.0f);
         QVERIFY(shown.font.italic && !shown.font.bold);
+        QCOMPARE(shown.font.color, 0x00123456u);
         QCOMPARE(dialog.FontName(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(dialog.FontSize(), 13.5f);
         QVERIFY(dialog.FontBold());
         QVERIFY(!dialog.FontItalic());
         QVERIFY(dialog.FontUnderline());
         QVERIFY(dialog.FontStrikethru());
+        // One Color for both: the font dialog's colour effect is the dialog's Color.
+        QCOMPARE(dialog.Color(), 0x000000FFu);
     }
 
     void showPrinterPassesPrinterDefaultAndTakesTheCopies()

@@ -1,5 +1,6 @@
 #include "platform/dialogs/colorref.h"
 #include "platform/dialogs/commondialog.h"
+#include "platform/dialogs/fontcolorbutton.h"
 #include "platform/dialogs/qtdialogpresenter.h"
 
 #include "modalpoller.h"
@@ -26,6 +27,11 @@ bool effectsShown(QFontDialog *dialog)
             return group->isVisible();
     }
     return false;
+}
+
+FontColorButton *colorButton(QFontDialog *dialog)
+{
+    return dialog->findChild<FontColorButton *>(QStringLiteral("fontColor"));
 }
 
 } // namespace
@@ -76,10 +82,22 @@ private slots:
     {
         QtDialogPresenter presenter;
         QFont shownWith;
+        QColor colorShown;
         bool effects = false;
+        bool colorVisible = false;
         ModalPoller::whenShown<QFontDialog>([&](QFontDialog *dialog) {
             shownWith = dialog->currentFont();
             effects = effectsShown(dialog);
+            FontColorButton *color = colorButton(dialog);
+            QVERIFY(color);
+            colorShown = color->color();
+            colorVisible = color->isVisible();
+            // The button opens a colour dialog over the font dialog.
+            ModalPoller::whenShown<QColorDialog>([](QColorDialog *colors) {
+                colors->setCurrentColor(QColor(0x10, 0x20, 0x30));
+                colors->accept();
+            });
+            QTest::mouseClick(color, Qt::LeftButton);
             QFont pick(family);
             pick.setPointSizeF(14);
             pick.setItalic(true);
@@ -88,12 +106,15 @@ private slots:
             dialog->setCurrentFont(pick);
             dialog->accept();
         });
-        const FontChoice start{QStringLiteral("DejaVu Sans"), 10.0f, true, false, false, false};
+        const FontChoice start{
+            QStringLiteral("DejaVu Sans"), 10.0f, true, false, false, false, 0x00563412u};
         const auto chosen = presenter.showFont(start, DialogFlags::ScreenFontsEffectsForceExist);
         QCOMPARE(shownWith.family(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(shownWith.pointSizeF(), 10.0);
         QVERIFY(shownWith.bold());
         QVERIFY(effects);
+        QVERIFY(colorVisible);
+        QCOMPARE(colorShown, QColor(0x12, 0x34, 0x56));
         QVERIFY(chosen);
         QCOMPARE(chosen->name, family);
         QCOMPARE(chosen->size, 14.0f);
@@ -101,22 +122,46 @@ private slots:
         QVERIFY(chosen->italic);
         QVERIFY(chosen->underline);
         QVERIFY(chosen->strikethru);
+        QCOMPARE(chosen->color, 0x00302010u);
+    }
+
+    void fontColorCancelKeepsTheColour()
+    {
+        QtDialogPresenter presenter;
+        ModalPoller::whenShown<QFontDialog>([&](QFontDialog *dialog) {
+            ModalPoller::whenShown<QColorDialog>([](QColorDialog *colors) {
+                colors->setCurrentColor(Qt::red);
+                colors->reject();
+            });
+            QTest::mouseClick(colorButton(dialog), Qt::LeftButton);
+            dialog->accept();
+        });
+        const auto chosen =
+            presenter.showFont({family, 9.0f, false, false, false, false, 0x00008000u},
+                               DialogFlags::ScreenFontsEffectsForceExist);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->color, 0x00008000u);
     }
 
     void fontWithoutEffectsHidesThemAndKeepsThem()
     {
         QtDialogPresenter presenter;
         bool effects = true;
+        bool colorVisible = true;
         ModalPoller::whenShown<QFontDialog>([&](QFontDialog *dialog) {
             effects = effectsShown(dialog);
+            colorVisible = colorButton(dialog)->isVisible();
+            colorButton(dialog)->setColor(Qt::red);
             dialog->accept();
         });
-        const FontChoice start{family, 12.0f, false, false, true, false};
+        const FontChoice start{family, 12.0f, false, false, true, false, 0x00FF0000u};
         const auto chosen = presenter.showFont(start, 1);
         QVERIFY(!effects);
+        QVERIFY(!colorVisible);
         QVERIFY(chosen);
         QVERIFY(chosen->underline);
         QVERIFY(!chosen->strikethru);
+        QCOMPARE(chosen->color, 0x00FF0000u);
     }
 
     void fontCancelReturnsNothing()

@@ -10,16 +10,53 @@
 
 namespace tarvex {
 
+namespace {
+
+const QString RtfStart = QStringLiteral("{\\rtf");
+
+// RTF that came as UTF-16 or UTF-32 text, as the bytes the reader takes: ASCII as it is,
+// every other character as \u with a ? for readers without Unicode.
+QByteArray rtfBytesOf(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            bytes += static_cast<char>(ch.unicode());
+        else
+            bytes += "\\u" + QByteArray::number(static_cast<std::int16_t>(ch.unicode())) + '?';
+    }
+    return bytes;
+}
+
+void readRtfInto(QTextDocument &document, QByteArrayView bytes)
+{
+    QString reason;
+    if (!rtf::readRtf(bytes, document, &reason))
+        throw RuntimeFailure(UnreadableContentNumber,
+                             reason.isEmpty() ? QStringLiteral("Unreadable RTF") : reason);
+}
+
+} // namespace
+
 std::unique_ptr<QTextDocument> readDocumentFile(FileSystem &files, const QString &path)
 {
     const QByteArray bytes = files.readAll(path);
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
     if (rtf::isRtf(bytes)) {
-        QString reason;
-        if (!rtf::readRtf(bytes, *document, &reason))
-            throw RuntimeFailure(UnreadableContentNumber,
-                                 reason.isEmpty() ? QStringLiteral("Unreadable RTF") : reason);
+        readRtfInto(*document, bytes);
+    } else if (startsWithWideTextMark(bytes)) {
+        const QString text = decodePlainText(bytes);
+        if (text.startsWith(RtfStart))
+            readRtfInto(*document, rtfBytesOf(text));
+        else
+            document->setPlainText(text);
+    } else if (bytes.contains('\0')) {
+        // Text has no NUL bytes outside UTF-16 and UTF-32: an executable, an image, an
+        // archive. Shown as text it would be garbage, and saved back it would be lost.
+        throw RuntimeFailure(UnreadableContentNumber,
+                             QStringLiteral("This is not a text or RTF file."));
     } else {
         document->setPlainText(decodePlainText(bytes));
     }

@@ -11,6 +11,8 @@ namespace tarvex {
 inline constexpr std::int32_t DiskFullNumber = 61;
 // A file that was read but whose content makes no sense as a document.
 inline constexpr std::int32_t UnreadableContentNumber = 321;
+// A file too large to hold in memory as a document.
+inline constexpr std::int32_t FileTooLargeNumber = 7;
 // Any other system error: this base plus errno (the number stays within 16 bits).
 inline constexpr std::int32_t SystemErrorBase = 1000;
 

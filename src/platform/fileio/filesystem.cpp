@@ -5,12 +5,14 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tarvex {
 
@@ -47,13 +49,6 @@ public:
     Descriptor &operator=(const Descriptor &) = delete;
 
     int get() const { return m_fd; }
-    // Closes now and reports close's own failure, which can carry a late write error.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
 
 private:
     int m_fd;
@@ -80,6 +75,12 @@ std::string followSymlinks(std::string path)
         path = std::move(next);
     }
     raiseFileError(ELOOP, FileAction::Write, displayName(path));
+}
+
+[[noreturn]] void refuseTooLarge(const QString &path)
+{
+    throw RuntimeFailure(FileTooLargeNumber,
+                         QStringLiteral("The file is too large to open: ") + path);
 }
 
 std::string folderOf(const std::string &path)
@@ -119,6 +120,91 @@ mode_t modeForNewFile()
     return 0666 & ~mask;
 }
 
+class DiskReplacement : public FileReplacement
+{
+public:
+    explicit DiskReplacement(const QString &path)
+        : m_path(path)
+        , m_target(followSymlinks(nativePath(path)))
+        , m_exists(::stat(m_target.c_str(), &m_existing) == 0)
+        , m_temporary(folderOf(m_target) + "/.tarvex-save-XXXXXX")
+    {
+        if (m_exists && S_ISDIR(m_existing.st_mode))
+            raiseFileError(EISDIR, FileAction::Write, path);
+        if (m_exists && !S_ISREG(m_existing.st_mode))
+            throw RuntimeFailure(FileErrorCode::InvalidMediaType,
+                                 QStringLiteral("Not a regular file: ") + path);
+        // The rename below needs only a writable folder; a file that may not be written is
+        // refused as such rather than replaced behind its owner's back.
+        if (m_exists && ::access(m_target.c_str(), W_OK) != 0)
+            raiseFileError(errno, FileAction::Write, path);
+        m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            raiseFileError(errno, FileAction::Write, path);
+    }
+    ~DiskReplacement() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_committed)
+            ::unlink(m_temporary.c_str());
+    }
+    DiskReplacement(const DiskReplacement &) = delete;
+    DiskReplacement &operator=(const DiskReplacement &) = delete;
+
+    void write(QByteArrayView bytes) override
+    {
+        if (m_fd < 0)
+            raiseFileError(EBADF, FileAction::Write, m_path);
+        if (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0 ||
+            !writeFully(m_fd, bytes.data(), static_cast<std::size_t>(bytes.size())))
+            raiseFileError(errno, FileAction::Write, m_path);
+    }
+
+    void commit() override
+    {
+        // A commit tried again after a failed rename has nothing left to sync.
+        if (m_fd >= 0)
+            syncAndClose();
+        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+            raiseFileError(errno, FileAction::Write, m_path);
+        m_committed = true;
+        // The rename is only durable once the folder is synced too. The new file is already
+        // in place, so a folder that cannot be synced is not reported as a failed save.
+        Descriptor folder(::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.get() >= 0)
+            ::fsync(folder.get());
+    }
+
+private:
+    void syncAndClose()
+    {
+        if (m_exists) {
+            // Keep the owner where we may (root saving someone's file), and the permissions.
+            if (::fchown(m_fd, m_existing.st_uid, m_existing.st_gid) != 0) {
+                // Not allowed for others; the file then belongs to whoever saved it.
+            }
+        }
+        if (::fchmod(m_fd, m_exists ? m_existing.st_mode & 07777 : modeForNewFile()) != 0 ||
+            ::fsync(m_fd) != 0)
+            raiseFileError(errno, FileAction::Write, m_path);
+        const int fd = std::exchange(m_fd, -1);
+        // close can carry a late write error.
+        if (::close(fd) != 0)
+            raiseFileError(errno, FileAction::Write, m_path);
+    }
+
+    QString m_path;
+    std::string m_target;
+    struct stat m_existing
+    {
+    };
+    bool m_exists;
+    std::string m_temporary;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
 } // namespace
 
 QByteArray FileSystem::readAll(const QString &path)
@@ -140,6 +226,10 @@ QByteArray FileSystem::readAll(const QString &path)
         throw RuntimeFailure(FileErrorCode::InvalidMediaType,
                              QStringLiteral("Not a regular file: ") + path);
 
+    const qint64 largest = largestReadable();
+    if (info.st_size > largest)
+        refuseTooLarge(path);
+
     QByteArray bytes;
     qsizetype used = 0;
     // The size is a hint: keep reading to the end in case the file grows meanwhile.
@@ -147,6 +237,9 @@ QByteArray FileSystem::readAll(const QString &path)
     bytes.resize(capacity);
     for (;;) {
         if (used == capacity) {
+            // Only a file that grows while it is read gets here.
+            if (capacity > largest)
+                refuseTooLarge(path);
             capacity = capacity * 2;
             bytes.resize(capacity);
         }
@@ -167,55 +260,26 @@ QByteArray FileSystem::readAll(const QString &path)
 
 void FileSystem::replaceAtomically(const QString &path, QByteArrayView bytes)
 {
-    const std::string target = followSymlinks(nativePath(path));
-    const std::string folder = folderOf(target);
+    const std::unique_ptr<FileReplacement> replacement = beginReplacement(path);
+    replacement->write(bytes);
+    replacement->commit();
+}
 
-    struct stat existing
-    {
-    };
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        raiseFileError(EISDIR, FileAction::Write, path);
-    if (exists && !S_ISREG(existing.st_mode))
-        throw RuntimeFailure(FileErrorCode::InvalidMediaType,
-                             QStringLiteral("Not a regular file: ") + path);
-    // The rename below needs only a writable folder; a file that may not be written is
-    // refused as such rather than replaced behind its owner's back.
-    if (exists && ::access(target.c_str(), W_OK) != 0)
-        raiseFileError(errno, FileAction::Write, path);
+std::unique_ptr<FileReplacement> FileSystem::beginReplacement(const QString &path)
+{
+    return std::make_unique<DiskReplacement>(path);
+}
 
-    std::string temporary = folder + "/.tarvex-save-XXXXXX";
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        raiseFileError(errno, FileAction::Write, path);
-
-    int failure = 0;
-    if (!writeFully(fd.get(), bytes.data(), static_cast<std::size_t>(bytes.size())))
-        failure = errno;
-    if (!failure && exists) {
-        // Keep the owner where we may (root saving someone's file), and the permissions.
-        if (::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
-            // Not allowed for others; the file then belongs to whoever saved it.
-        }
-    }
-    if (!failure && ::fchmod(fd.get(), exists ? existing.st_mode & 07777 : modeForNewFile()) != 0)
-        failure = errno;
-    if (!failure && ::fsync(fd.get()) != 0)
-        failure = errno;
-    if (fd.close() != 0 && !failure)
-        failure = errno;
-    if (!failure && ::rename(temporary.c_str(), target.c_str()) != 0)
-        failure = errno;
-    if (failure) {
-        ::unlink(temporary.c_str());
-        raiseFileError(failure, FileAction::Write, path);
-    }
-
-    // The rename is only durable once the folder is synced too. The new file is already in
-    // place, so a folder that cannot be synced is not reported as a failed save.
-    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0)
-        ::fsync(directory.get());
+qint64 FileSystem::largestReadable()
+{
+    // A document takes many times its file's size: the bytes, the decoded text, the
+    // document's own copy, its layout. Beyond an eighth of the memory the machine would
+    // swap itself to a standstill first.
+    constexpr qint64 BytesOfMemoryPerFileByte = 8;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const qint64 memory = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : qint64(1) << 32;
+    return std::min<qint64>(memory / BytesOfMemoryPerFileByte, INT_MAX / 2);
 }
 
 FileSystem &FileSystem::disk()

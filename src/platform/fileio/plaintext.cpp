@@ -110,11 +110,22 @@ QByteArray eightBitCodePage(QByteArrayView codeSet)
     return codeSet.toByteArray();
 }
 
+bool startsWithWideTextMark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+           bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4));
+}
+
 QString decodePlainText(QByteArrayView bytes, QByteArrayView codeSet)
 {
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         text = decodeIn(QStringConverter::Utf8, bytes.sliced(3));
+    // The UTF-32 little-endian mark begins like the UTF-16 one, so it is tried first.
+    else if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
+        text = decodeIn(QStringConverter::Utf32LE, bytes.sliced(4));
+    else if (bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        text = decodeIn(QStringConverter::Utf32BE, bytes.sliced(4));
     else if (bytes.startsWith("\xFF\xFE"))
         text = decodeIn(QStringConverter::Utf16LE, bytes.sliced(2));
     else if (bytes.startsWith("\xFE\xFF"))

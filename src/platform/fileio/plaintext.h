@@ -22,15 +22,19 @@ inline QByteArray localeCodePage()
     return eightBitCodePage(localeCodeSet());
 }
 
-// The text of a plain-text file. A byte-order mark decides between UTF-8 and UTF-16 (little
-// or big endian); without one, bytes that are valid UTF-8 are read as UTF-8 and anything else
-// in the 8-bit code page of the character set. CR LF, LF and CR each become one "\n"; a final
+// The text of a plain-text file. A byte-order mark decides between UTF-8, UTF-16 and UTF-32
+// (little or big endian); without one, bytes that are valid UTF-8 are read as UTF-8 and anything
+// else in the 8-bit code page of the character set. CR LF, LF and CR each become one "\n"; a final
 // line break is kept.
 QString decodePlainText(QByteArrayView bytes, QByteArrayView codeSet);
 inline QString decodePlainText(QByteArrayView bytes)
 {
     return decodePlainText(bytes, localeCodeSet());
 }
+
+// True when bytes start with a UTF-16 or UTF-32 byte-order mark: text whose characters
+// hold NUL bytes.
+bool startsWithWideTextMark(QByteArrayView bytes);
 
 // The bytes a plain-text save writes: the text in the character set's encoding, UTF-8 or the
 // 8-bit code page decodePlainText falls back to. *lossless turns false when a character had no

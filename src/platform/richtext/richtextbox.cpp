@@ -9,8 +9,10 @@
 #include "platform/richtext/textoffsets.h"
 #include "platform/rtf/rtfwriter.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -336,6 +338,10 @@ FileSystem &RichTextBox::Private::fileSystem() const
 
 void RichTextBox::LoadFile(const QString &path)
 {
+    // A large file takes a while to read and lay out, and the window cannot answer
+    // meanwhile: the cursor shows that it is busy, until the load ends either way.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     // Read in full first: a failure leaves the shown document as it was.
     replaceDocument(readDocumentFile(d->fileSystem(), path));
     emit Change();

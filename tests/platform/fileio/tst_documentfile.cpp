@@ -1,8 +1,10 @@
 #include "platform/failures/runtimefailure.h"
 #include "platform/fileio/documentfile.h"
+#include "platform/fileio/fileerrno.h"
 #include "platform/fileio/filesystem.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -93,6 +95,75 @@ private slots:
         QFETCH(QByteArray, bytes);
         const auto document = readDocumentFile(FileSystem::disk(), fileWith(bytes));
         QCOMPARE(document->toPlainText(), QStringLiteral("hello"));
+    }
+
+    void readsWideTextByItsMark_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFE"
+                                                "a\0\r\0\n\0\xE9\0",
+                                                10)
+                                  << QStringList{"a", QStringLiteral("é")};
+        QTest::newRow("UTF-32LE") << QByteArray("\xFF\xFE\0\0"
+                                                "a\0\0\0\n\0\0\0\xAC\x20\0\0",
+                                                16)
+                                  << QStringList{"a", QStringLiteral("€")};
+        QTest::newRow("UTF-32BE") << QByteArray("\0\0\xFE\xFF"
+                                                "\0\0\0a\0\x01\xF6\x00",
+                                                12)
+                                  << QStringList{QStringLiteral("a\U0001F600")};
+    }
+    void readsWideTextByItsMark()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, expected);
+        const auto document = readDocumentFile(FileSystem::disk(), fileWith(bytes));
+        QCOMPARE(paragraphs(*document), expected);
+    }
+
+    void readsRtfSavedAsWideText_data()
+    {
+        QTest::addColumn<QStringConverter::Encoding>("encoding");
+        QTest::newRow("UTF-16LE") << QStringConverter::Utf16LE;
+        QTest::newRow("UTF-16BE") << QStringConverter::Utf16BE;
+        QTest::newRow("UTF-32LE") << QStringConverter::Utf32LE;
+    }
+    void readsRtfSavedAsWideText()
+    {
+        QFETCH(QStringConverter::Encoding, encoding);
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        const QByteArray bytes =
+            encoder.encode(QStringLiteral("{\\rtf1\\ansi {\\b bold} caf\\'e9 \u00FC\u4E2D}"));
+        const auto document = readDocumentFile(FileSystem::disk(), fileWith(bytes));
+        QCOMPARE(document->toPlainText(), QStringLiteral("bold café \u00FC\u4E2D"));
+        QVERIFY(document->begin().begin().fragment().charFormat().font().bold());
+    }
+
+    // Files that are neither RTF nor text are refused, not shown as garbage.
+    void refusesBinaryFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("an ELF executable") << QByteArray("\x7F"
+                                                         "ELF\x02\x01\x01\0\0\0",
+                                                         10);
+        QTest::newRow("a PNG image") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+        QTest::newRow("text with one NUL at the end") << QByteArray("letter text\0", 12);
+        QTest::newRow("UTF-8 mark then NUL") << QByteArray("\xEF\xBB\xBF"
+                                                           "a\0b",
+                                                           6);
+        QTest::newRow("UTF-16 without a mark") << QByteArray("a\0b\0", 4);
+    }
+    void refusesBinaryFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        try {
+            readDocumentFile(FileSystem::disk(), fileWith(bytes));
+            QFAIL("no failure");
+        } catch (const RuntimeFailure &failure) {
+            QCOMPARE(failure.number(), UnreadableContentNumber);
+            QVERIFY(!failure.reason().isEmpty());
+        }
     }
 
     void missingFileFailsWithFileNotFound()

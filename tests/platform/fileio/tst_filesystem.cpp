@@ -193,6 +193,66 @@ private slots:
         QCOMPARE(failureNumber([&] { files.readAll(target); }), number);
     }
 
+    // A sparse file takes no room on disk but reports its full size; it must be refused
+    // before any byte is read, or the read would take all memory.
+    void tooLargeFileIsRefusedUnread()
+    {
+        writeFile(path("huge"), "x");
+        const qint64 size = FileSystem::largestReadable() + 1;
+        QVERIFY(size > 1024 * 1024);
+        QCOMPARE(::truncate(QFile::encodeName(path("huge")).constData(), size), 0);
+        try {
+            files.readAll(path("huge"));
+            QFAIL("no failure");
+        } catch (const RuntimeFailure &failure) {
+            QCOMPARE(failure.number(), FileTooLargeNumber);
+            QVERIFY(failure.reason().contains(path("huge")));
+        }
+    }
+
+    // The stages of a replacement, as a save meets them one by one: nothing reaches the
+    // file before the commit, a second write replaces the first, and a replacement
+    // dropped without a commit leaves no trace.
+    void replacementInStages_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("writes");
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("dropped before a write")
+            << QList<QByteArray>{} << false << QByteArray("old");
+        QTest::newRow("dropped after a write")
+            << QList<QByteArray>{"new"} << false << QByteArray("old");
+        QTest::newRow("written and committed")
+            << QList<QByteArray>{"new"} << true << QByteArray("new");
+        QTest::newRow("a shorter second write replaces the first")
+            << QList<QByteArray>{"a longer first text", "short"} << true << QByteArray("short");
+        QTest::newRow("committed without a write") << QList<QByteArray>{} << true << QByteArray();
+    }
+    void replacementInStages()
+    {
+        QFETCH(QList<QByteArray>, writes);
+        QFETCH(bool, commit);
+        QFETCH(QByteArray, expected);
+        writeFile(path("doc.txt"), "old");
+        {
+            const auto replacement = files.beginReplacement(path("doc.txt"));
+            for (const QByteArray &bytes : writes) {
+                replacement->write(bytes);
+                QCOMPARE(contentOf(path("doc.txt")), QByteArray("old"));
+            }
+            if (commit)
+                replacement->commit();
+        }
+        QCOMPARE(contentOf(path("doc.txt")), expected);
+        QCOMPARE(folderEntries(), QStringList{"doc.txt"});
+    }
+
+    void replacementOfANewFileLeavesNothingWhenDropped()
+    {
+        files.beginReplacement(path("new.txt"))->write("text");
+        QCOMPARE(folderEntries(), QStringList());
+    }
+
     void readRefusesDevicesAndNulNames()
     {
         QCOMPARE(failureNumber([&] { files.readAll(QStringLiteral("/dev/zero")); }), 75);

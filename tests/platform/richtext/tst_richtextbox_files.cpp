@@ -5,6 +5,7 @@
 #include "platform/richtext/richtextbox.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -28,10 +29,14 @@ public:
     int writeFailure = 0;
     int reads = 0;
     int writes = 0;
+    int busyReads = 0; // reads during which the cursor showed busy
 
     QByteArray readAll(const QString &path) override
     {
         ++reads;
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        if (cursor && cursor->shape() == Qt::WaitCursor)
+            ++busyReads;
         if (readFailure)
             throw RuntimeFailure(readFailure, QStringLiteral("injected"));
         return FileSystem::readAll(path);
@@ -209,6 +214,25 @@ private slots:
         QCOMPARE(files.reads, 1);
         QCOMPARE(box->Text(), QStringLiteral("keep me"));
         QCOMPARE(change.count(), 0);
+    }
+
+    void theCursorShowsBusyWhileALoadLasts_data()
+    {
+        QTest::addColumn<int>("readFailure");
+        QTest::newRow("a load") << 0;
+        QTest::newRow("a failed load") << 71;
+    }
+    void theCursorShowsBusyWhileALoadLasts()
+    {
+        QFETCH(int, readFailure);
+        writeFile(path("plain.txt"), "text");
+        files.readFailure = readFailure;
+        try {
+            box->LoadFile(path("plain.txt"));
+        } catch (const RuntimeFailure &) {
+        }
+        QCOMPARE(files.busyReads, 1);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     void savesRtfThatLoadsBack()

@@ -2,15 +2,64 @@
 // that handles it. No other event has a handler.
 #include "window/frmmain.h"
 
+#include "editing/cutcopycontrols.h"
 #include "editing/selectall.h"
+#include "editing/statusline.h"
+#include "editing/styletoggle.h"
 #include "platform/richtext/richtextbox.h"
 #include "window/about.h"
 #include "window/exitcommands.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 
 namespace tarvex {
+
+namespace {
+
+CutCopyControls cutCopyOf(const FrmMain &w)
+{
+    return {*w.cmdCut, *w.mnuCut, *w.cmdCopy, *w.mnuCopy};
+}
+
+StatusLine statusLineOf(const FrmMain &w)
+{
+    return {*w.lblTextPosition, *w.lblHighlighted, *w.lblBold, *w.lblItalic, *w.lblUnderline};
+}
+
+void bindStatusLine(FrmMain &w)
+{
+    RichTextBox &editor = *w.txtEditor;
+    const StatusLine status = statusLineOf(w);
+    const CutCopyControls cutCopy = cutCopyOf(w);
+    QObject::connect(&editor, &RichTextBox::Click, &w,
+                     [&editor, status] { refreshCaret(editor, status); });
+    QObject::connect(&editor, &RichTextBox::KeyUp, &w,
+                     [&editor, status] { refreshCaret(editor, status); });
+    QObject::connect(&editor, &RichTextBox::MouseUp, &w,
+                     [&editor, cutCopy, status] { refreshSelection(editor, cutCopy, status); });
+
+    const struct
+    {
+        QPushButton *button;
+        QAction *item;
+        TextStyle style;
+        QLabel *indicator;
+    } toggles[] = {{w.cmdBold, w.mnuBold, TextStyle::Bold, w.lblBold},
+                   {w.cmdItalic, w.mnuItalic, TextStyle::Italic, w.lblItalic},
+                   {w.cmdUnderline, w.mnuUnder, TextStyle::Underline, w.lblUnderline}};
+    for (const auto &[button, item, style, indicator] : toggles) {
+        QObject::connect(button, &QPushButton::clicked, &w, [&editor, style, indicator] {
+            toggleStyle(editor, style, *indicator, From::Button);
+        });
+        QObject::connect(item, &QAction::triggered, &w, [&editor, style, indicator] {
+            toggleStyle(editor, style, *indicator, From::MenuItem);
+        });
+    }
+}
+
+} // namespace
 
 void FrmMain::bindEvents()
 {
@@ -25,6 +74,8 @@ void FrmMain::bindEvents()
             [&messages, &end] { confirmExit(messages, end, exitQuestion()); });
     connect(mnuExit2, &QAction::triggered, this,
             [&messages, &end] { confirmExit(messages, end, popupExitQuestion()); });
+
+    bindStatusLine(*this);
 
     for (QAction *item : {mnuSelectAll, mnuSelect})
         connect(item, &QAction::triggered, this, [this] { selectAll(*txtEditor); });

@@ -4,6 +4,7 @@
 #include "platform/fileio/documentfile.h"
 #include "platform/fileio/filesystem.h"
 #include "platform/richtext/controlevents.h"
+#include "platform/richtext/fragmentwalk.h"
 #include "platform/richtext/richtexteditor.h"
 #include "platform/richtext/selectionstyle.h"
 #include "platform/richtext/textoffsets.h"
@@ -18,7 +19,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextList>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <vector>
 
 namespace tarvex {
 
@@ -112,6 +117,19 @@ struct RichTextBox::Private
     // While above zero, document changes raise no Change: the write in progress raises it
     // once when it is done, or not at all when it changed formatting only.
     int quiet = 0;
+    // Counts every change of the document's text or formats, and each new document.
+    quint64 edits = 0;
+
+    // The last styles read over a selection, and what they were read over.
+    struct StylesMemo
+    {
+        quint64 edits = 0;
+        int from = 0;
+        int to = 0;
+        QFont font;
+        SelectionStyles styles;
+    };
+    std::optional<StylesMemo> styles;
 
     QTextCursor cursor() const { return edit->textCursor(); }
     QTextDocument &doc() const { return *edit->document(); }
@@ -166,7 +184,9 @@ void RichTextBox::watchDocument()
 {
     QObject::disconnect(d->changes);
     d->offsets = std::make_unique<TextOffsets>(d->doc());
+    ++d->edits;
     d->changes = connect(&d->doc(), &QTextDocument::contentsChanged, this, [this] {
+        ++d->edits;
         if (d->quiet == 0)
             emit Change();
     });
@@ -181,11 +201,31 @@ void RichTextBox::setText(const QString &text)
 {
     {
         QuietChanges quiet(*d);
-        d->doc().setPlainText(toDocumentText(text));
+        // Through a cursor, as one edit: QTextDocument::setPlainText would forget the undo
+        // history.
+        QTextCursor cursor(&d->doc());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        if (QTextList *list = cursor.currentList())
+            list->remove(cursor.block());
+        cursor.setBlockFormat(QTextBlockFormat());
+        cursor.setBlockCharFormat(QTextCharFormat());
+        cursor.insertText(toDocumentText(text), QTextCharFormat());
+        cursor.endEditBlock();
+        // A frame (a table) that the cursor could not take out leaves more than the text.
+        if (d->doc().characterCount() != cursor.position() + 1 ||
+            !d->doc().rootFrame()->childFrames().isEmpty())
+            d->doc().setPlainText(toDocumentText(text));
         d->edit->setCurrentCharFormat(QTextCharFormat());
         d->edit->moveCursor(QTextCursor::Start);
     }
     emit Change();
+}
+
+std::int32_t RichTextBox::TextLength() const
+{
+    return d->offsets->length();
 }
 
 QString RichTextBox::SelText() const
@@ -212,6 +252,64 @@ void RichTextBox::setSelText(const QString &text)
         d->edit->setTextCursor(cursor);
     }
     emit Change();
+}
+
+void RichTextBox::mapSelCharacters(const std::function<QString(QStringView)> &map)
+{
+    QTextCursor cursor = d->cursor();
+    if (!cursor.hasSelection())
+        return;
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+
+    // What to write where, found before anything changes: only the characters that map to
+    // others, in runs, each with the format of its fragment.
+    struct Rewrite
+    {
+        int position;
+        QString text;
+        QTextCharFormat format;
+    };
+    std::vector<Rewrite> rewrites;
+    forEachFragment(d->doc(), from, to, [&](const QTextFragment &fragment) {
+        const int start = std::max(from, fragment.position());
+        const int end = std::min(to, fragment.position() + fragment.length());
+        const QString text = fragment.text();
+        const QStringView part = QStringView(text).sliced(start - fragment.position(), end - start);
+        const QString mapped = map(part);
+        if (mapped.size() != part.size())
+            return true;
+        for (qsizetype i = 0; i < part.size();) {
+            if (mapped.at(i) == part.at(i)) {
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < part.size() && mapped.at(j) != part.at(j))
+                ++j;
+            rewrites.push_back(
+                {start + static_cast<int>(i), mapped.sliced(i, j - i), fragment.charFormat()});
+            i = j;
+        }
+        return true;
+    });
+
+    if (!rewrites.empty()) {
+        QuietChanges quiet(*d);
+        QTextCursor write(&d->doc());
+        write.beginEditBlock();
+        for (const Rewrite &rewrite : rewrites) {
+            write.setPosition(rewrite.position);
+            write.setPosition(rewrite.position + static_cast<int>(rewrite.text.size()),
+                              QTextCursor::KeepAnchor);
+            write.insertText(rewrite.text, rewrite.format);
+        }
+        write.endEditBlock();
+    }
+    cursor.setPosition(to);
+    d->edit->setTextCursor(cursor);
+    if (!rewrites.empty())
+        emit Change();
 }
 
 std::int32_t RichTextBox::SelStart() const
@@ -246,6 +344,25 @@ void RichTextBox::setSelLength(std::int32_t length)
 StyleState RichTextBox::SelBold() const
 {
     return selectionStyle(d->cursor(), CharStyle::Bold);
+}
+
+SelectionStyles RichTextBox::SelStyles() const
+{
+    const QTextCursor cursor = d->cursor();
+    // With nothing selected the reading is the caret's format alone: cheap, and it changes
+    // without the document changing.
+    if (!cursor.hasSelection())
+        return selectionStyles(cursor);
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    const QFont font = d->doc().defaultFont();
+    const std::optional<Private::StylesMemo> &memo = d->styles;
+    if (memo && memo->edits == d->edits && memo->from == from && memo->to == to &&
+        memo->font == font)
+        return memo->styles;
+    const SelectionStyles styles = selectionStyles(cursor);
+    d->styles = Private::StylesMemo{d->edits, from, to, font, styles};
+    return styles;
 }
 
 StyleState RichTextBox::SelItalic() const

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -35,10 +36,13 @@ public:
     ~RichTextBox() override;
 
     // Text is also the control's default member. Writing it replaces all content, text and
-    // formatting: the new text is in the control's font, the caret at its start. CR LF, LF
-    // and CR written here or to SelText each make one paragraph break.
+    // formatting: the new text is in the control's font, the caret at its start. The write
+    // is one undo step: undo brings the old content back. CR LF, LF and CR written here or
+    // to SelText each make one paragraph break.
     QString Text() const;
     void setText(const QString &text);
+    // The length of Text, without building it.
+    std::int32_t TextLength() const;
 
     // The plain text of the selection, empty if none. Writing replaces the selection, or
     // inserts at the caret; then nothing is selected and the caret follows the new text,
@@ -46,6 +50,12 @@ public:
     // the next typed character would take.
     QString SelText() const;
     void setSelText(const QString &text);
+    // Rewrites the selected characters where they stand, each keeping its formatting: map
+    // gets the text of each run of one format and gives back the new text of that run; a
+    // result of another length leaves the run as it was. Then, as after a SelText write,
+    // nothing is selected and the caret is at the end of the former selection. One undo
+    // step, and one Change when a character changed.
+    void mapSelCharacters(const std::function<QString(QStringView)> &map);
 
     // Offsets in Text. A start beyond the end goes to the end, a negative one to 0, and an
     // offset between the CR and the LF of a break to just before the break. Writing
@@ -61,6 +71,9 @@ public:
     // do not count. Writes style the whole selection or, with nothing selected, the text
     // typed next at the caret.
     StyleState SelBold() const;
+    // The three in one reading. A second reading of the same selection of an unchanged
+    // document gives the answer remembered from the first.
+    SelectionStyles SelStyles() const;
     void setSelBold(bool on);
     StyleState SelItalic() const;
     void setSelItalic(bool on);

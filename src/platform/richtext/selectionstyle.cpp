@@ -1,52 +1,98 @@
 #include "platform/richtext/selectionstyle.h"
 
+#include "platform/richtext/fragmentwalk.h"
+
 #include <QFont>
-#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 
-#include <optional>
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 namespace tarvex {
 
 namespace {
 
-StyleState stateOf(bool on)
+// One bit for each style.
+using StyleBits = std::uint8_t;
+constexpr StyleBits AllStyles = 0b111;
+
+StyleBits bitOf(CharStyle style)
 {
+    return StyleBits(1u << static_cast<unsigned>(style));
+}
+
+StyleBits stylesOf(const QTextCharFormat &format, const QFont &documentFont)
+{
+    StyleBits on = 0;
+    for (CharStyle style : {CharStyle::Bold, CharStyle::Italic, CharStyle::Underline}) {
+        if (hasCharStyle(format, documentFont, style))
+            on |= bitOf(style);
+    }
+    return on;
+}
+
+StyleState stateOf(StyleBits seenOn, StyleBits seenOff, CharStyle style)
+{
+    const bool on = seenOn & bitOf(style);
+    const bool off = seenOff & bitOf(style);
+    if (on && off)
+        return StyleState::Mixed;
     return on ? StyleState::True : StyleState::False;
 }
 
-// The answers for the format indexes seen so far; a document has few distinct formats, so
-// a long selection mostly hits here.
-class StyleMemo
+// The styles of each format index seen so far; a document has few distinct formats, so a
+// long selection mostly reads them from here.
+class FormatStyles
 {
 public:
-    StyleMemo(const QTextDocument &document, CharStyle style)
+    explicit FormatStyles(const QTextDocument &document)
         : m_font(document.defaultFont())
-        , m_style(style)
     {
     }
 
-    bool of(const QTextFragment &fragment)
+    StyleBits of(const QTextFragment &fragment)
     {
         const int index = fragment.charFormatIndex();
-        for (const auto &[seen, on] : m_seen) {
-            if (seen == index)
-                return on;
-        }
-        const bool on = hasCharStyle(fragment.charFormat(), m_font, m_style);
-        m_seen.emplace_back(index, on);
-        return on;
+        if (index < 0)
+            return stylesOf(fragment.charFormat(), m_font);
+        if (static_cast<std::size_t>(index) >= m_known.size())
+            m_known.resize(index + 1, Unknown);
+        if (m_known[index] == Unknown)
+            m_known[index] = stylesOf(fragment.charFormat(), m_font);
+        return m_known[index];
     }
 
 private:
+    static constexpr StyleBits Unknown = 0xFF;
     QFont m_font;
-    CharStyle m_style;
-    std::vector<std::pair<int, bool>> m_seen;
+    std::vector<StyleBits> m_known;
 };
+
+// Which of the wanted styles the selected characters have on and which off; the walk
+// ends once every wanted style has been seen both ways. With nothing selected (or only
+// line breaks) the styles of the cursor's character format.
+void readStyles(const QTextCursor &cursor, StyleBits wanted, StyleBits &seenOn, StyleBits &seenOff)
+{
+    const QTextDocument &document = *cursor.document();
+    FormatStyles formats(document);
+    seenOn = seenOff = 0;
+    bool any = false;
+    forEachFragment(document, cursor.selectionStart(), cursor.selectionEnd(),
+                    [&](const QTextFragment &fragment) {
+                        const StyleBits on = formats.of(fragment);
+                        seenOn |= on;
+                        seenOff |= StyleBits(~on & AllStyles);
+                        any = true;
+                        return (seenOn & seenOff & wanted) != wanted;
+                    });
+    if (!any) {
+        seenOn = stylesOf(cursor.charFormat(), document.defaultFont());
+        seenOff = StyleBits(~seenOn & AllStyles);
+    }
+}
 
 } // namespace
 
@@ -77,31 +123,19 @@ bool hasCharStyle(const QTextCharFormat &format, const QFont &documentFont, Char
 
 StyleState selectionStyle(const QTextCursor &cursor, CharStyle style)
 {
-    const QTextDocument &document = *cursor.document();
-    const int from = cursor.selectionStart();
-    const int to = cursor.selectionEnd();
-    StyleMemo memo(document, style);
-    std::optional<bool> first;
+    StyleBits seenOn = 0;
+    StyleBits seenOff = 0;
+    readStyles(cursor, bitOf(style), seenOn, seenOff);
+    return stateOf(seenOn, seenOff, style);
+}
 
-    for (QTextBlock block = document.findBlock(from);
-         from < to && block.isValid() && block.position() < to; block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int start = fragment.position();
-            if (start >= to)
-                break;
-            if (start + fragment.length() <= from)
-                continue;
-            const bool on = memo.of(fragment);
-            if (!first)
-                first = on;
-            else if (*first != on)
-                return StyleState::Mixed;
-        }
-    }
-    if (first)
-        return stateOf(*first);
-    return stateOf(hasCharStyle(cursor.charFormat(), document.defaultFont(), style));
+SelectionStyles selectionStyles(const QTextCursor &cursor)
+{
+    StyleBits seenOn = 0;
+    StyleBits seenOff = 0;
+    readStyles(cursor, AllStyles, seenOn, seenOff);
+    return {stateOf(seenOn, seenOff, CharStyle::Bold), stateOf(seenOn, seenOff, CharStyle::Italic),
+            stateOf(seenOn, seenOff, CharStyle::Underline)};
 }
 
 } // namespace tarvex

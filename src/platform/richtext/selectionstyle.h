@@ -25,4 +25,8 @@ bool hasCharStyle(const QTextCharFormat &format, const QFont &documentFont, Char
 // the cursor's character format: the one the next typed character takes.
 StyleState selectionStyle(const QTextCursor &cursor, CharStyle style);
 
+// The three styles over the cursor's selection, read in one walk that stops as soon as
+// all three are Mixed.
+SelectionStyles selectionStyles(const QTextCursor &cursor);
+
 } // namespace tarvex

@@ -11,4 +11,14 @@ enum class StyleState
     Mixed
 };
 
+// Bold, italic and underline read over one selection.
+struct SelectionStyles
+{
+    StyleState bold = StyleState::False;
+    StyleState italic = StyleState::False;
+    StyleState underline = StyleState::False;
+
+    friend bool operator==(const SelectionStyles &, const SelectionStyles &) = default;
+};
+
 } // namespace tarvex

@@ -26,8 +26,8 @@ FrmMain::FrmMain(Services services, QWidget *parent)
     installFontSubstitutes();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tarvex 3.1a"));
-    // The sizes the window system is offered when the icon has no sizes of its own.
-    setWindowIcon(designPicture(QStringLiteral(":/icons/tarvex.svg"), {16, 32, 64, 128}));
+    // The program icon's two images; the window system scales them for other sizes.
+    setWindowIcon(designPicture(QStringLiteral(":/icons/tarvex.svg"), {32, 48}));
     setFont(designFont({}));
 
     createClientArea();

@@ -47,6 +47,13 @@ private slots:
         QVERIFY(window()->menuBar()->isVisible());
     }
 
+    void windowIconHasItsTwoImages()
+    {
+        const QList<QSize> sizes = window()->windowIcon().availableSizes();
+        QVERIFY2(sizes.contains(QSize(32, 32)) && sizes.contains(QSize(48, 48)),
+                 qPrintable(QDebug::toString(sizes)));
+    }
+
     void controlsArePlacedAsDesigned_data()
     {
         QTest::addColumn<QString>("name");

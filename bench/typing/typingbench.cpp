@@ -12,6 +12,7 @@
 #include "platform/services/qtservices.h"
 #include "window/frmmain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -142,6 +143,29 @@ public:
         return results;
     }
 
+    // Loads the sample, types a key before the layout has had a turn of the event loop and
+    // waits for the layout to reach the last paragraph, timing the longest turn.
+    void keyDuringLayout(const QString &path)
+    {
+        box_.LoadFile(path);
+        box_.setSelStart(1);
+        QElapsedTimer total;
+        total.start();
+        sendKey(editor_, Qt::Key_A, QStringLiteral("a"));
+        double longest = 0;
+        const QTextDocument &document = box_.document();
+        while (document.lastBlock().layout()->lineCount() == 0 && total.elapsed() < 120000) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+        }
+        std::printf("  a key while laying out: all laid out after %.0f ms, longest turn %.1f ms, "
+                    "height %.0f px\n",
+                    total.nsecsElapsed() / 1e6, longest,
+                    document.documentLayout()->documentSize().height());
+    }
+
 private:
     // Each keystroke is undone before the next, so that every one meets the same document.
     Result measure(std::int32_t at, const Key &key)
@@ -211,7 +235,9 @@ int run(const QStringList &args)
     std::vector<std::map<std::pair<int, int>, Result>> results;
     for (const Size &size : sizes) {
         std::printf("%s:\n", qPrintable(size.name));
-        results.push_back(bench.run(writeSample(dir, size.bytes)));
+        const QString path = writeSample(dir, size.bytes);
+        bench.keyDuringLayout(path);
+        results.push_back(bench.run(path));
     }
 
     const std::vector<Key> all = keys(window);

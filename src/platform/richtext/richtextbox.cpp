@@ -5,6 +5,7 @@
 #include "platform/fileio/filesystem.h"
 #include "platform/richtext/controlevents.h"
 #include "platform/richtext/fragmentwalk.h"
+#include "platform/richtext/layoutcompletion.h"
 #include "platform/richtext/richtexteditor.h"
 #include "platform/richtext/selectionstyle.h"
 #include "platform/richtext/textoffsets.h"
@@ -185,6 +186,7 @@ void RichTextBox::watchDocument()
     QObject::disconnect(d->changes);
     d->offsets = std::make_unique<TextOffsets>(d->doc());
     ++d->edits;
+    new LayoutCompletion(d->doc());
     d->changes = connect(&d->doc(), &QTextDocument::contentsChanged, this, [this] {
         ++d->edits;
         if (d->quiet == 0)

@@ -2,10 +2,14 @@
 // that handles it. No other event has a handler.
 #include "window/frmmain.h"
 
+#include "editing/cleardocument.h"
 #include "editing/cutcopycontrols.h"
+#include "editing/pastebuffer.h"
+#include "editing/popupmenu.h"
 #include "editing/selectall.h"
 #include "editing/statusline.h"
 #include "editing/styletoggle.h"
+#include "editing/textenabling.h"
 #include "platform/richtext/richtextbox.h"
 #include "window/about.h"
 #include "window/exitcommands.h"
@@ -59,6 +63,31 @@ void bindStatusLine(FrmMain &w)
     }
 }
 
+void bindPasteBuffer(FrmMain &w, MessageBoxes &messages)
+{
+    RichTextBox &editor = *w.txtEditor;
+    RichTextBox &pane = *w.txtWindow;
+    const CutCopyControls cutCopy = cutCopyOf(w);
+    const auto both = [&w](QPushButton *button, QAction *item, auto command) {
+        QObject::connect(button, &QPushButton::clicked, &w, [command] { command(From::Button); });
+        QObject::connect(item, &QAction::triggered, &w, [command] { command(From::MenuItem); });
+    };
+    both(w.cmdCopy, w.mnuCopy, [&editor, &pane](From from) { copyToBuffer(editor, pane, from); });
+    both(w.cmdCut, w.mnuCut,
+         [&editor, &pane, cutCopy](From from) { cutToBuffer(editor, pane, cutCopy, from); });
+    both(w.cmdPaste, w.mnuPaste,
+         [&editor, &pane](From from) { pasteFromBuffer(editor, pane, from); });
+    both(w.cmdClear, w.mnuClear,
+         [&messages, &editor](From from) { clearDocument(messages, editor, from); });
+    QObject::connect(w.mnuClearBuffer, &QAction::triggered, &w,
+                     [&pane] { clearPasteBuffer(pane); });
+
+    QObject::connect(&pane, &RichTextBox::Change, &w,
+                     [&pane, &w] { enableWhileHoldingText(pane, *w.cmdPaste, *w.mnuPaste); });
+    QObject::connect(&editor, &RichTextBox::Change, &w,
+                     [&editor, &w] { enableWhileHoldingText(editor, *w.cmdClear, *w.mnuClear); });
+}
+
 } // namespace
 
 void FrmMain::bindEvents()
@@ -76,6 +105,13 @@ void FrmMain::bindEvents()
             [&messages, &end] { confirmExit(messages, end, popupExitQuestion()); });
 
     bindStatusLine(*this);
+    bindPasteBuffer(*this, messages);
+
+    PopupMenus &popups = m_services.popups;
+    connect(txtEditor, &RichTextBox::MouseDown, this,
+            [this, &popups](int button) { popupOnRightButton(popups, *mnuFun, button); });
+    connect(txtWindow, &RichTextBox::MouseDown, this,
+            [this, &popups](int button) { popupOnRightButton(popups, *mnuX, button); });
 
     for (QAction *item : {mnuSelectAll, mnuSelect})
         connect(item, &QAction::triggered, this, [this] { selectAll(*txtEditor); });

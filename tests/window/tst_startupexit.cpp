@@ -185,6 +185,9 @@ private slots:
         window()->txtEditor->setText("some text");
         window()->txtEditor->setSelStart(0);
         window()->txtEditor->setSelLength(4);
+        // The text is there for the keys to cut or copy wrongly; the items stay as at start.
+        window()->mnuClear->setEnabled(false);
+        window()->cmdClear->setEnabled(false);
         QSignalSpy changes(window()->txtEditor, &RichTextBox::Change);
         QList<QAction *> all = window()->findChildren<QAction *>();
         QList<QSharedPointer<QSignalSpy>> triggered;
@@ -208,10 +211,16 @@ private slots:
     {
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("item");
-        QTest::newRow("Ctrl+A") << QKeySequence(Qt::CTRL | Qt::Key_A) << "mnuSelectAll";
-        QTest::newRow("Ctrl+B") << QKeySequence(Qt::CTRL | Qt::Key_B) << "mnuBold";
-        QTest::newRow("Ctrl+F11") << QKeySequence(Qt::CTRL | Qt::Key_F11) << "mnuPrint";
-        QTest::newRow("Ctrl+X when enabled") << QKeySequence(Qt::CTRL | Qt::Key_X) << "mnuCut";
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ctrl+A") << QKeySequence(Qt::CTRL | Qt::Key_A) << "mnuSelectAll"
+                                << "some text";
+        QTest::newRow("Ctrl+B") << QKeySequence(Qt::CTRL | Qt::Key_B) << "mnuBold"
+                                << "some text";
+        QTest::newRow("Ctrl+F11") << QKeySequence(Qt::CTRL | Qt::Key_F11) << "mnuPrint"
+                                  << "some text";
+        // Into the window's own paste buffer.
+        QTest::newRow("Ctrl+X when enabled") << QKeySequence(Qt::CTRL | Qt::Key_X) << "mnuCut"
+                                             << " text";
     }
     void shortcutsOfEnabledItemsReachTheirItem()
     {
@@ -227,7 +236,7 @@ private slots:
         QTest::keySequence(QApplication::focusWidget(), keys);
 
         QCOMPARE(triggered.count(), 1);
-        QCOMPARE(window()->txtEditor->Text(), QString("some text"));
+        QTEST(window()->txtEditor->Text(), "text");
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("sentinel"));
     }
 

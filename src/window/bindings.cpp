@@ -10,6 +10,11 @@
 #include "editing/statusline.h"
 #include "editing/styletoggle.h"
 #include "editing/textenabling.h"
+#include "errors/throwerrors.h"
+#include "files/newdocument.h"
+#include "files/opendocument.h"
+#include "files/savedocument.h"
+#include "platform/failures/runtimefailure.h"
 #include "platform/richtext/richtextbox.h"
 #include "window/about.h"
 #include "window/exitcommands.h"
@@ -90,6 +95,11 @@ void bindPasteBuffer(FrmMain &w, MessageBoxes &messages)
 
 } // namespace
 
+DocumentControls FrmMain::documentControls()
+{
+    return {*this, *txtEditor, *saveAsDialog, *openDialog, m_services.messages, *m_files};
+}
+
 void FrmMain::bindEvents()
 {
     MessageBoxes &messages = m_services.messages;
@@ -112,6 +122,32 @@ void FrmMain::bindEvents()
             [this, &popups](int button) { popupOnRightButton(popups, *mnuFun, button); });
     connect(txtWindow, &RichTextBox::MouseDown, this,
             [this, &popups](int button) { popupOnRightButton(popups, *mnuX, button); });
+
+    connect(cmdNew, &QPushButton::clicked, this,
+            [this] { newDocument(documentControls(), Focus::BackToEditor); });
+    connect(mnuNew, &QAction::triggered, this,
+            [this] { newDocument(documentControls(), Focus::Stays); });
+    // The toolbar's Open, which the menu item's Open is step for step, and which Retry on a
+    // missing file runs.
+    const auto toolbarOpen = [this] { openDocument(documentControls()); };
+    connect(cmdOpen, &QPushButton::clicked, this, toolbarOpen);
+    connect(mnuOpen, &QAction::triggered, this, toolbarOpen);
+    connect(cmdSave, &QPushButton::clicked, this,
+            [this] { saveDocument(documentControls(), Focus::BackToEditor); });
+    connect(mnuSave, &QAction::triggered, this,
+            [this] { saveDocument(documentControls(), Focus::Stays); });
+    connect(mnuSaveAs, &QAction::triggered, this, [this] { saveDocumentAs(documentControls()); });
+
+    const std::pair<QAction *, FileErrorCode> throwErrors[] = {
+        {mnuError1, FileErrorCode::FileNotFound},     {mnuError2, FileErrorCode::FileAlreadyExists},
+        {mnuError3, FileErrorCode::DiskNotReady},     {mnuError4, FileErrorCode::BadFileName},
+        {mnuError5, FileErrorCode::InvalidMediaType},
+    };
+    for (const auto &[item, code] : throwErrors) {
+        connect(item, &QAction::triggered, this, [&messages, code, toolbarOpen] {
+            throwFileError(static_cast<std::int16_t>(code), messages, toolbarOpen);
+        });
+    }
 
     for (QAction *item : {mnuSelectAll, mnuSelect})
         connect(item, &QAction::triggered, this, [this] { selectAll(*txtEditor); });

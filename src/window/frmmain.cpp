@@ -2,6 +2,7 @@
 
 #include "platform/controls/backcolor.h"
 #include "platform/dialogs/commondialog.h"
+#include "platform/fileio/filesystem.h"
 #include "platform/richtext/richtextbox.h"
 #include "window/controlfactory.h"
 #include "window/fontsubstitutes.h"
@@ -22,6 +23,7 @@ constexpr int ClientHeightTwips = 7140;
 FrmMain::FrmMain(Services services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
+    , m_files(&FileSystem::disk())
 {
     installFontSubstitutes();
     setObjectName(QStringLiteral("frmMain"));
@@ -47,6 +49,12 @@ FrmMain::FrmMain(Services services, QWidget *parent)
 void FrmMain::Load()
 {
     loadMainWindow(*this, *saveAsDialog);
+}
+
+void FrmMain::setFileSystem(FileSystem &files)
+{
+    m_files = &files;
+    txtEditor->setFileSystem(files);
 }
 
 // The client area holds every control at its designed place; it has no layout, so a

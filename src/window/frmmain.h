@@ -13,7 +13,9 @@ class QPushButton;
 namespace tarvex {
 
 class CommonDialog;
+class FileSystem;
 class RichTextBox;
+struct DocumentControls;
 
 // The one window of the program. It builds every control from the design, owns them for
 // the whole run and binds each control event to its command; nothing is laid out at run
@@ -27,6 +29,10 @@ public:
 
     // The Load event: runs once, before the window is first shown.
     void Load();
+
+    // The file layer the document commands and the editor go through (the disk unless a
+    // test injects faults).
+    void setFileSystem(FileSystem &files);
 
     // The controls, by their designed names.
     RichTextBox *txtEditor = nullptr;
@@ -118,8 +124,10 @@ private:
     void createMenus();
     void createPopupMenus();
     void bindEvents();
+    DocumentControls documentControls();
 
     Services m_services;
+    FileSystem *m_files = nullptr;
 };
 
 } // namespace tarvex

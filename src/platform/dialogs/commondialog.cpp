@@ -19,12 +19,15 @@ void CommonDialog::ShowOpen()
     m_fileName = *path;
 }
 
-void CommonDialog::ShowSave()
+bool CommonDialog::ShowSave()
 {
     const std::optional<QString> path = m_presenter.showSave({m_fileName, m_filter, m_flags});
-    if (!path)
-        return cancelled();
+    if (!path) {
+        cancelled();
+        return false;
+    }
     m_fileName = *path;
+    return true;
 }
 
 void CommonDialog::ShowColor()

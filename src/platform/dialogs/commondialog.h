@@ -59,7 +59,9 @@ public:
     void setCopies(std::int16_t copies) { m_copies = copies; }
 
     void ShowOpen();
-    void ShowSave();
+    // True when the user confirmed a name; false when the dialog was cancelled with
+    // CancelError off (the only way a caller can tell).
+    bool ShowSave();
     void ShowColor();
     void ShowFont();
     void ShowPrinter();

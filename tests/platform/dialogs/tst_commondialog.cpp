@@ -104,6 +104,18 @@ private slots:
         QCOMPARE(dialog.FileName(), QStringLiteral("/tmp/b.txt"));
     }
 
+    // With CancelError off a cancelled Save returns normally; its result tells the two apart.
+    void showSaveTellsAConfirmedNameFromACancel()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerSave(QStringLiteral("/tmp/a.txt"));
+        dialogs.cancelSave();
+        CommonDialog dialog(dialogs);
+        QVERIFY(dialog.ShowSave());
+        QVERIFY(!dialog.ShowSave());
+        QCOMPARE(dialog.FileName(), QStringLiteral("/tmp/a.txt"));
+    }
+
     void cancelWithoutCancelErrorKeepsEveryProperty_data()
     {
         QTest::addColumn<DialogKind>("kind");
@@ -226,7 +238,8 @@ private:
         case DialogKind::Open:
             return dialog.ShowOpen();
         case DialogKind::Save:
-            return dialog.ShowSave();
+            dialog.ShowSave();
+            return;
         case DialogKind::Color:
             return dialog.ShowColor();
         case DialogKind::Font:

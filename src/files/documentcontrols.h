@@ -1,0 +1,36 @@
+#pragma once
+
+class QWidget;
+
+namespace tarvex {
+
+class CommonDialog;
+class FileSystem;
+class MessageBoxes;
+class RichTextBox;
+
+// What the document commands work on: the window (for its title), the editor, the two file
+// dialogs (the Save dialog's FileName is the document name), the message boxes and the file
+// layer.
+struct DocumentControls
+{
+    QWidget &window;
+    RichTextBox &editor;
+    CommonDialog &saveAsDialog;
+    CommonDialog &openDialog;
+    MessageBoxes &messages;
+    FileSystem &files;
+};
+
+// Whether a command ends by giving the focus back to the editor (toolbar buttons) or
+// leaves it where it is (menu items).
+enum class Focus
+{
+    BackToEditor,
+    Stays
+};
+
+// The file-type list of the Open and Save dialogs.
+inline constexpr char FileTypeList[] = "Text Files|*.txt|Documents|*.doc|All Files|*.*";
+
+} // namespace tarvex

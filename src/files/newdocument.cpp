@@ -1,0 +1,30 @@
+#include "files/newdocument.h"
+
+#include "platform/dialogs/commondialog.h"
+#include "platform/richtext/richtextbox.h"
+#include "platform/services/messagebox.h"
+#include "window/documenttitle.h"
+
+#include <QWidget>
+
+namespace tarvex {
+
+void newDocument(const DocumentControls &controls, Focus focus)
+{
+    // 1. Ask.
+    const int answer =
+        controls.messages.show(QStringLiteral("Are you sure you want to create a new document?"),
+                               MsgStyle::YesNoCancel, QStringLiteral("Confirm New Document"));
+    // 2. On Yes: empty the text, name the document untitled, title the window after it.
+    if (answer == MsgAnswer::Yes) {
+        const QString untitled = QString::fromLatin1(UntitledName);
+        controls.editor.setText(QString());
+        controls.saveAsDialog.setFileName(untitled);
+        controls.window.setWindowTitle(DocumentTitle(untitled));
+    }
+    // 3. The button gives the focus back, whatever the answer.
+    if (focus == Focus::BackToEditor)
+        controls.editor.SetFocus();
+}
+
+} // namespace tarvex

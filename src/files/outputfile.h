@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+
+namespace tarvex {
+
+class FileReplacement;
+class FileSystem;
+
+// File number 1, the one output channel of Save and Save As. Its open, write and close are
+// the stages of one atomic replacement of the file, so a save that stops at any of them
+// leaves the earlier file whole. The channel is released when it goes out of scope, however
+// the command ended.
+class OutputFile
+{
+public:
+    OutputFile();
+    ~OutputFile();
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    // Opens the file for output; anything opened before is dropped first.
+    void open(FileSystem &files, const QString &name);
+    // Writes the whole content, in place of what was written before. With nothing open it
+    // fails as a write to a bad file number (52).
+    void write(QByteArrayView bytes);
+    // Puts what was written in the file's place. Nothing open: nothing to do. After a write
+    // that failed, nothing is replaced: it fails, and the earlier file stays.
+    void close();
+
+private:
+    std::unique_ptr<FileReplacement> m_replacement;
+    QString m_name;
+    bool m_written = false;
+};
+
+} // namespace tarvex

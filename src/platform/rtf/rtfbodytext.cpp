@@ -7,8 +7,14 @@ namespace tarvex::rtf {
 
 int Interpreter::codePage() const
 {
+    // Bytes are in the code page of the font the run's own script words name.
     const CharState &c = m_stack.back().chars;
-    const auto it = m_fonts.find(c.font < 0 ? m_defaultFont : c.font);
+    int font = c.font;
+    if (c.rightToLeft && c.complexFont != CharState::sameAsLatin)
+        font = c.complexFont;
+    else if (!c.rightToLeft && c.doubleByte && c.eastAsianFont != CharState::sameAsLatin)
+        font = c.eastAsianFont;
+    const auto it = m_fonts.find(font < 0 ? m_defaultFont : font);
     if (it != m_fonts.end() && it->second.codePage > 0)
         return it->second.codePage;
     return m_ansiCodePage;
@@ -26,10 +32,8 @@ void Interpreter::bodyBytes(QByteArrayView bytes)
     const int page = codePage();
     if (!m_bytes.isEmpty() && page != m_bytesCodePage)
         flushBytes();
-    if (m_bytes.isEmpty()) {
+    if (m_bytes.isEmpty())
         resolveSurrogate();
-        syncFormat();
-    }
     m_bytesCodePage = page;
     m_bytes.append(bytes);
 }
@@ -42,14 +46,28 @@ void Interpreter::flushBytes()
     m_decoded.resize(0);
     m_codePages.decodeAppend(m_bytesCodePage, m_bytes, &m_decoded);
     m_bytes.resize(0);
-    m_builder.appendText(m_decoded);
+    appendBodyText(m_decoded);
+}
+
+void Interpreter::appendBodyText(QStringView text)
+{
+    if (m_stack.empty() || !state().chars.hasScriptFormats()) {
+        syncFormat();
+        m_builder.appendText(text);
+        return;
+    }
+    m_script =
+        forEachScriptRun(text, m_script, [&](qsizetype start, qsizetype length, TextScript script) {
+            syncFormat(script);
+            m_builder.appendText(text.sliced(start, length));
+        });
 }
 
 void Interpreter::emitUnit(char16_t unit)
 {
     flushBytes();
     if (QChar::isLowSurrogate(unit) && m_highSurrogate) {
-        syncFormat();
+        syncFormatFor(QChar::surrogateToUcs4(m_highSurrogate, unit));
         m_builder.appendChar(QChar(std::exchange(m_highSurrogate, 0)));
         m_builder.appendChar(QChar(unit));
         return;
@@ -59,17 +77,16 @@ void Interpreter::emitUnit(char16_t unit)
         m_highSurrogate = unit;
         return;
     }
-    syncFormat();
-    m_builder.appendChar(QChar::isLowSurrogate(unit) ? QChar(QChar::ReplacementCharacter)
-                                                     : QChar(unit));
+    const QChar ch = QChar::isLowSurrogate(unit) ? QChar(QChar::ReplacementCharacter) : QChar(unit);
+    syncFormatFor(ch.unicode());
+    m_builder.appendChar(ch);
 }
 
 void Interpreter::emitText(QStringView text)
 {
     flushBytes();
     resolveSurrogate();
-    syncFormat();
-    m_builder.appendText(text);
+    appendBodyText(text);
 }
 
 void Interpreter::resolveSurrogate()
@@ -77,7 +94,7 @@ void Interpreter::resolveSurrogate()
     if (!m_highSurrogate)
         return;
     m_highSurrogate = 0;
-    syncFormat();
+    syncFormatFor(QChar::ReplacementCharacter);
     m_builder.appendChar(QChar(QChar::ReplacementCharacter));
 }
 
@@ -89,6 +106,7 @@ void Interpreter::endParagraph()
     QTextBlockFormat format = paragraphFormat(state().para);
     const auto item = listItem(state().para, &format);
     m_builder.endParagraph(format, item ? &*item : nullptr);
+    m_script = TextScript::Latin;
 }
 
 } // namespace tarvex::rtf

@@ -33,16 +33,35 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         m_skip = state().unicodeSkip;
         break;
     case Keyword::Font:
-        c.font = n;
+    case Keyword::AssociatedFont:
+        (c.rightToLeft ? c.complexFont : c.doubleByte ? c.eastAsianFont : c.font) = n;
+        break;
+    case Keyword::RightToLeftRun:
+    case Keyword::LeftToRightRun:
+        c.rightToLeft = keyword == Keyword::RightToLeftRun;
+        break;
+    case Keyword::SingleByteRun:
+    case Keyword::DoubleByteRun:
+        c.doubleByte = keyword == Keyword::DoubleByteRun;
         break;
     case Keyword::Plain:
         c = CharState();
         break;
+    // After \rtlch the attributes are the complex script's; otherwise Latin and East Asian
+    // text share them.
     case Keyword::Bold:
-        c.bold = flagOn(token);
+    case Keyword::AssociatedBold:
+        if (c.rightToLeft)
+            c.complexBold = flagOn(token);
+        else
+            c.bold = flagOn(token);
         break;
     case Keyword::Italic:
-        c.italic = flagOn(token);
+    case Keyword::AssociatedItalic:
+        if (c.rightToLeft)
+            c.complexItalic = flagOn(token);
+        else
+            c.italic = flagOn(token);
         break;
     case Keyword::Underline:
         c.underline = flagOn(token);
@@ -54,7 +73,9 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         c.strike = flagOn(token);
         break;
     case Keyword::FontSize:
-        c.halfPoints = n > 0 ? std::min(n, 3276) : 24; // \fs0 and below: the default
+    case Keyword::AssociatedFontSize:
+        // \fs0 and below: the default
+        (c.rightToLeft ? c.complexHalfPoints : c.halfPoints) = n > 0 ? std::min(n, 3276) : 24;
         break;
     case Keyword::ForeColor:
         c.color = std::max(n, 0);

@@ -17,11 +17,46 @@ QTextBlockFormat Interpreter::paragraphFormat(const ParaState &para)
     return format;
 }
 
-void Interpreter::syncFormat()
+CharState Interpreter::scriptChars(const CharState &chars, TextScript script)
+{
+    CharState c = chars;
+    if (script == TextScript::EastAsian && c.eastAsianFont != CharState::sameAsLatin)
+        c.font = c.eastAsianFont;
+    if (script == TextScript::Complex) {
+        if (c.complexFont != CharState::sameAsLatin)
+            c.font = c.complexFont;
+        if (c.complexHalfPoints > 0)
+            c.halfPoints = c.complexHalfPoints;
+        if (c.complexBold >= 0)
+            c.bold = c.complexBold;
+        if (c.complexItalic >= 0)
+            c.italic = c.complexItalic;
+    }
+    // What is left is the format itself: states that show the same share one cache entry.
+    c.eastAsianFont = c.complexFont = CharState::sameAsLatin;
+    c.complexHalfPoints = 0;
+    c.complexBold = c.complexItalic = -1;
+    c.rightToLeft = c.doubleByte = false;
+    return c;
+}
+
+void Interpreter::syncFormatFor(char32_t c)
+{
+    if (m_stack.empty() || !state().chars.hasScriptFormats()) {
+        syncFormat();
+        return;
+    }
+    const CharacterScript script = characterScript(c);
+    if (script != CharacterScript::Weak)
+        m_script = TextScript(int(script) - 1);
+    syncFormat(m_script);
+}
+
+void Interpreter::syncFormat(TextScript script)
 {
     if (m_stack.empty())
         return;
-    const CharState &c = state().chars;
+    const CharState c = scriptChars(state().chars, script);
     if (m_formatChars && *m_formatChars == c)
         return;
     m_formatChars = c;

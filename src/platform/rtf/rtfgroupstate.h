@@ -33,8 +33,25 @@ struct CharState
     int halfPoints = 24;
     int color = 0; // colour table index, 0 automatic
     int background = 0;
+    // East Asian and complex-script text have a font and attributes of their own where a
+    // file gives them; unset, they follow the Latin ones above.
+    static constexpr int sameAsLatin = -2;
+    int eastAsianFont = sameAsLatin;
+    int complexFont = sameAsLatin;
+    int complexHalfPoints = 0;    // 0: as Latin
+    signed char complexBold = -1; // -1: as Latin
+    signed char complexItalic = -1;
+    // Which of them the font and attribute words set: \rtlch the complex ones; else \dbch
+    // the East Asian font, \loch and \hich the Latin one.
+    bool rightToLeft = false;
+    bool doubleByte = false;
 
     bool operator==(const CharState &) const = default;
+    bool hasScriptFormats() const
+    {
+        return eastAsianFont != sameAsLatin || complexFont != sameAsLatin ||
+               complexHalfPoints != 0 || complexBold >= 0 || complexItalic >= 0;
+    }
 };
 
 // For the reader's cache of the formats it has made.

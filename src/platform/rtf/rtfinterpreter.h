@@ -6,6 +6,7 @@
 #include "rtfkeywords.h"
 #include "rtflists.h"
 #include "rtftokenizer.h"
+#include "textscript.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -64,8 +65,13 @@ private:
     void flushBytes();
     void emitUnit(char16_t unit);
     void emitText(QStringView text);
+    void appendBodyText(QStringView text);
     void endParagraph();
-    void syncFormat();
+    // The builder's format for text of the given script, or of the character c.
+    void syncFormat(TextScript script = TextScript::Latin);
+    void syncFormatFor(char32_t c);
+    // The state with the script's own font and attributes in the Latin places.
+    static CharState scriptChars(const CharState &chars, TextScript script);
     void resolveSurrogate();
     int codePage() const;
     QTextCharFormat charFormat(const CharState &chars) const;
@@ -97,6 +103,7 @@ private:
     QString m_decoded;  // m_bytes as text, on their way to the builder
     int m_bytesCodePage = 1252;
     char16_t m_highSurrogate = 0;
+    TextScript m_script = TextScript::Latin; // of the paragraph's last strong character
     std::optional<CharState> m_formatChars;
     // Files switch between a few hundred formats at most; a file that makes ever new ones
     // starts the cache afresh rather than growing it without end.

@@ -69,6 +69,15 @@ enum class Keyword
     Sub,
     NoSuperSub,
     Hidden,
+    // which script the following font and attribute words are for, and the words for them
+    RightToLeftRun,
+    LeftToRightRun,
+    SingleByteRun,
+    DoubleByteRun,
+    AssociatedFont,
+    AssociatedFontSize,
+    AssociatedBold,
+    AssociatedItalic,
     // paragraph formatting
     ParagraphDefaults,
     AlignLeft,

@@ -36,6 +36,8 @@ private slots:
     void malformed();
     void characterFormats_data();
     void characterFormats();
+    void scriptFormats_data();
+    void scriptFormats();
     void paragraphFormats();
     void breakAtTheEnd_data();
     void breakAtTheEnd();
@@ -475,6 +477,95 @@ void tst_RtfReader::characterFormats()
     if (background.isValid())
         QCOMPARE(f.background().color(), background);
     QCOMPARE(int(f.verticalAlignment()), vertical);
+}
+
+void tst_RtfReader::scriptFormats_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    // Which font and attributes text shows follows its script; the words that set them are
+    // the Latin ones or, after \rtlch, the complex script's, and a font word after \dbch
+    // names the East Asian font.
+    QTest::newRow("East Asian size as LibreOffice writes it")
+        << QByteArray("{\\rtlch\\afs48 \\ltrch\\dbch\\afs48\\dbch \\u22823?\\u12365?\\u12356?}")
+        << QString::fromUtf16(u"大きい") << false << false << "Arial" << 24.0;
+    QTest::newRow("complex script's own font and attributes")
+        << QByteArray("{\\rtlch\\af1\\afs40\\ab\\ai \\ltrch\\fs20 \\u1513?\\u1500?}")
+        << QString::fromUtf16(u"של") << true << true << "Courier New" << 20.0;
+    QTest::newRow("Latin text beside it keeps the Latin ones")
+        << QByteArray("{\\rtlch\\af1\\afs40\\ab\\ai \\ltrch\\fs20 lat \\u1513?\\u1500?}") << "lat"
+        << false << false << "Arial" << 10.0;
+    QTest::newRow("Hebrew in Latin bold, its own bold off")
+        << QByteArray("{\\b\\rtlch\\ab0\\ltrch x \\u1488?\\u1489?}") << QString::fromUtf16(u"אב")
+        << false << false << "Arial" << 12.0;
+    QTest::newRow("unset, the complex script follows the Latin attributes")
+        << QByteArray("{\\b\\i\\f1 \\u1488?\\u1489?\\u1490?}") << QString::fromUtf16(u"אבג") << true
+        << true << "Courier New" << 12.0;
+    QTest::newRow("Arabic bold after \\rtlch")
+        << QByteArray("{\\rtlch\\b \\u1593?\\u1585?}") << QString::fromUtf16(u"عر") << true << false
+        << "Arial" << 12.0;
+    QTest::newRow("Latin after \\rtlch is not made bold")
+        << QByteArray("{\\rtlch\\b lat \\u1593?\\u1585?}") << "lat" << false << false << "Arial"
+        << 12.0;
+    QTest::newRow("East Asian font by \\af after \\dbch")
+        << QByteArray("{\\dbch\\af2 \\u28450?\\u23383? and latin}") << QString::fromUtf16(u"漢字")
+        << false << false << "Noto Sans CJK JP" << 12.0;
+    QTest::newRow("the blank after East Asian text goes with it")
+        << QByteArray("{\\dbch\\af2 \\u28450?\\u23383? and latin}") << "and latin" << false << false
+        << "Arial" << 12.0;
+    QTest::newRow("\\f after \\dbch names the East Asian font")
+        << QByteArray("{\\dbch\\f2 \\u20013?\\u25991? abc}") << QString::fromUtf16(u"中文") << false
+        << false << "Noto Sans CJK JP" << 12.0;
+    QTest::newRow("\\f after \\dbch leaves Latin text alone")
+        << QByteArray("{\\dbch\\f2 \\u20013?\\u25991? abc}") << "abc" << false << false << "Arial"
+        << 12.0;
+    QTest::newRow("\\af after \\loch is the Latin font")
+        << QByteArray("{\\loch\\af1 xyz}") << "xyz" << false << false << "Courier New" << 12.0;
+    QTest::newRow("East Asian text shares Latin bold, italic and size")
+        << QByteArray("{\\dbch\\af2\\ab\\i\\fs32 \\u26085?}") << QString::fromUtf16(u"日") << true
+        << true << "Noto Sans CJK JP" << 16.0;
+    QTest::newRow("bytes in the East Asian font's code page")
+        << QByteArray("{\\dbch\\af3 \\'82\\'a0}") << QString::fromUtf16(u"あ") << false << false
+        << "MS Mincho" << 12.0;
+    QTest::newRow("Thai is a complex script")
+        << QByteArray("{\\rtlch\\ai\\ltrch \\u3585?\\u3586?}") << QString::fromUtf16(u"กข") << false
+        << true << "Arial" << 12.0;
+    QTest::newRow("\\plain clears the scripts' own attributes")
+        << QByteArray("{\\rtlch\\ab\\afs40\\ltrch\\plain \\u1492?}") << QString::fromUtf16(u"ה")
+        << false << false << "Arial" << 12.0;
+    QTest::newRow("a group end restores them")
+        << QByteArray("{\\rtlch\\ab\\ltrch{\\rtlch\\ab0 x}\\u1492?}") << QString::fromUtf16(u"ה")
+        << true << false << "Arial" << 12.0;
+    QTest::newRow("a character beyond the BMP")
+        << QByteArray("{\\dbch\\af2 \\u-10172?\\u-8652?}") << QString::fromUtf16(u"\U00021234")
+        << false << false << "Noto Sans CJK JP" << 12.0;
+}
+
+void tst_RtfReader::scriptFormats()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, word);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+
+    QTextDocument document;
+    read("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}{\\f2 Noto Sans CJK JP;}"
+         "{\\f3\\fcharset128 MS Mincho;}}" +
+             body + "}",
+         &document);
+    const QTextFormat found = formatOf(document, word);
+    QVERIFY2(found.isValid(), qPrintable(document.toPlainText()));
+    const QTextCharFormat f = found.toCharFormat();
+    QCOMPARE(f.fontWeight() >= QFont::Bold, bold);
+    QCOMPARE(f.fontItalic(), italic);
+    QCOMPARE(f.fontFamilies().toStringList().value(0), family);
+    QCOMPARE(f.fontPointSize(), points);
 }
 
 void tst_RtfReader::paragraphFormats()

@@ -131,7 +131,7 @@ private slots:
         const Result result = tool({"runs", input});
         QCOMPARE(result.exitCode, 0);
         const QList<QByteArray> lines = result.out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 4); // three runs, one paragraph
         const auto object = [&](int i) { return QJsonDocument::fromJson(lines[i]).object(); };
         QCOMPARE(object(0).value("text").toString(), QStringLiteral("plain "));
         QCOMPARE(object(0).value("font").toString(), QStringLiteral("Arial"));
@@ -148,6 +148,41 @@ private slots:
         QVERIFY(last.value("italic").toBool() && last.value("underline").toBool() &&
                 last.value("strike").toBool());
         QCOMPARE(last.keys().size(), 8);
+    }
+
+    void runsEndWithTheParagraphsStructure()
+    {
+        const QString input = fileWith(
+            "structure.rtf",
+            "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}"
+            "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}}\\listid5}}"
+            "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+            "\\pard\\qc\\li720\\ri360\\fi-360 centred\\par"
+            "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 sub\\par"
+            "\\pard\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row}");
+        const Result result = tool({"runs", input});
+        QCOMPARE(result.exitCode, 0);
+        QList<QJsonObject> paragraphs;
+        for (const QByteArray &line : result.out.trimmed().split('\n')) {
+            const QJsonObject object = QJsonDocument::fromJson(line).object();
+            QVERIFY2(object.contains("text") != object.contains("paragraph"), line.constData());
+            if (object.contains("paragraph"))
+                paragraphs << object;
+        }
+        QCOMPARE(paragraphs.size(), 5);
+        QCOMPARE(paragraphs[0].value("alignment").toString(), QStringLiteral("center"));
+        QCOMPARE(paragraphs[0].value("left").toInt(), 720);
+        QCOMPARE(paragraphs[0].value("right").toInt(), 360);
+        QCOMPARE(paragraphs[0].value("first").toInt(), -360);
+        QVERIFY(!paragraphs[0].contains("list") && !paragraphs[0].contains("cell"));
+        const QJsonObject one = paragraphs[1].value("list").toObject();
+        QCOMPARE(one.value("kind").toString(), QStringLiteral("decimal"));
+        QCOMPARE(one.value("level").toInt(), 0);
+        QCOMPARE(one.value("label").toString(), QStringLiteral("1."));
+        const QJsonObject sub = paragraphs[2].value("list").toObject();
+        QCOMPARE(sub.value("kind").toString(), QStringLiteral("lower-alpha"));
+        QCOMPARE(sub.value("level").toInt(), 1);
+        QCOMPARE(sub.value("label").toString(), QStringLiteral("a)"));
     }
 
     void roundTripKeepsTextAndRuns()

@@ -1,12 +1,14 @@
 // tarvex-rtf: the editor's RTF reading and writing on the command line.
 //   tarvex-rtf text FILE        the plain text the editor shows for FILE
-//   tarvex-rtf runs FILE        its runs of equal formatting, one JSON object per line
+//   tarvex-rtf runs FILE        its runs of equal formatting, then its paragraphs' structure
+//                               (alignment, indents, list, table cell), one JSON object a line
 //   tarvex-rtf roundtrip IN OUT reads IN and saves it to OUT the way the editor saves
 
 #include "platform/failures/runtimefailure.h"
 #include "platform/fileio/documentfile.h"
 #include "platform/fileio/filesystem.h"
 #include "platform/rtf/documentruns.h"
+#include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfwriter.h"
 
 #include <QCoreApplication>
@@ -29,7 +31,9 @@ int usage()
     std::fputs("usage: tarvex-rtf text FILE\n"
                "       tarvex-rtf runs FILE\n"
                "       tarvex-rtf roundtrip IN OUT\n"
-               "text prints one LF per line break; runs prints one JSON object per line.\n",
+               "text prints one LF per line break; runs prints one JSON object per line: the runs\n"
+               "(\"text\", formatting), then the paragraphs (\"paragraph\", alignment, indents,\n"
+               "list, cell).\n",
                stderr);
     return WrongUsage;
 }
@@ -44,8 +48,12 @@ int run(const QStringList &arguments)
     const QString command = arguments.value(1);
     if ((command == u"text" || command == u"runs") && arguments.size() == 3) {
         const auto document = readDocumentFile(FileSystem::disk(), arguments[2]);
-        print(command == u"text" ? rtf::documentText(*document).toUtf8()
-                                 : rtf::runsAsJsonLines(rtf::documentRuns(*document)));
+        if (command == u"text") {
+            print(rtf::documentText(*document).toUtf8());
+        } else {
+            print(rtf::runsAsJsonLines(rtf::documentRuns(*document)));
+            print(rtf::paragraphsAsJsonLines(rtf::documentParagraphs(*document)));
+        }
         return Ok;
     }
     if (command == u"roundtrip" && arguments.size() == 4) {

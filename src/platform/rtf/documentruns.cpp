@@ -89,8 +89,6 @@ QString documentText(const QTextDocument &document)
     return text;
 }
 
-namespace {
-
 void appendJsonString(QByteArray &out, const QString &text)
 {
     QString escaped;
@@ -123,8 +121,6 @@ void appendJsonString(QByteArray &out, const QString &text)
     escaped += u'"';
     out += escaped.toUtf8();
 }
-
-} // namespace
 
 QByteArray runsAsJsonLines(const std::vector<TextRun> &runs)
 {

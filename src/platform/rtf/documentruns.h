@@ -52,4 +52,7 @@ QString documentText(const QTextDocument &document);
 // color ("#rrggbb"; the automatic colour shows as black).
 QByteArray runsAsJsonLines(const std::vector<TextRun> &runs);
 
+// Appends text to out as a JSON string, quotes and escapes included.
+void appendJsonString(QByteArray &out, const QString &text);
+
 } // namespace tarvex::rtf

@@ -56,6 +56,18 @@ QTextListFormat::Style styleFor(const ListLevelDefinition &level, int depth)
     }
 }
 
+// A bullet's look, from the character a file gives it where it is one Qt can draw.
+QTextListFormat::Style bulletStyle(const QString &label, QTextListFormat::Style byLevel)
+{
+    if (label == u"\u2022")
+        return QTextListFormat::ListDisc;
+    if (label == u"\u25E6" || label == u"o")
+        return QTextListFormat::ListCircle;
+    if (label == u"\u25AA" || label == u"\u25A0" || label == u"\uF0A7")
+        return QTextListFormat::ListSquare;
+    return byLevel;
+}
+
 } // namespace
 
 void ListNumbering::startList()
@@ -146,10 +158,17 @@ std::optional<ListNumbering::Item> ListNumbering::nextItem(int ls, int level)
 
     const ListLevelDefinition &def = list.levels[level];
     QString label;
+    QString around[2];
+    int numbers = 0;
+    bool ownNumber = true;
     const int length =
         def.text.isEmpty() ? 0 : std::min<int>(def.text.at(0).unicode(), int(def.text.size()) - 1);
     for (int i = 1; i <= length; ++i) {
         const char16_t ch = def.text.at(i).unicode();
+        if (ch >= levelCount)
+            around[std::min(numbers, 1)] += QChar(ch);
+        else
+            ownNumber = ownNumber && ch == level && ++numbers == 1;
         if (ch < levelCount) {
             const int k = std::min<int>(ch, list.used - 1);
             const int value = c.used[k] ? c.value[k] : list.levels[k].startAt;
@@ -162,7 +181,11 @@ std::optional<ListNumbering::Item> ListNumbering::nextItem(int ls, int level)
         label = QStringLiteral("\u2022"); // the Symbol font's bullet
     Item item;
     item.label = label;
+    if (numbers == 1 && ownNumber)
+        item.prefixAndSuffix = std::make_pair(around[0], around[1]);
     item.style = styleFor(def, level);
+    if (def.numberFormat == 23)
+        item.style = bulletStyle(label, item.style);
     item.instance = ls * levelCount + level;
     return item;
 }

@@ -37,6 +37,8 @@ public:
     {
         QString label;
         QTextListFormat::Style style = QTextListFormat::ListStyleUndefined;
+        // Around the number, where the label holds only the item's own number.
+        std::optional<std::pair<QString, QString>> prefixAndSuffix;
         int instance = 0; // the same for every item of one list at one level
     };
 

@@ -128,6 +128,10 @@ std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &
     DocumentBuilder::ListItem request;
     request.instance = item->instance;
     request.format.setStyle(item->style);
+    if (item->prefixAndSuffix) {
+        request.format.setNumberPrefix(item->prefixAndSuffix->first);
+        request.format.setNumberSuffix(item->prefixAndSuffix->second);
+    }
     request.format.setIndent(level + 1);
     return request;
 }

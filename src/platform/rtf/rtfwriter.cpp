@@ -1,13 +1,17 @@
 #include "platform/rtf/rtfwriter.h"
 
 #include "platform/rtf/documentruns.h"
+#include "platform/rtf/paragraphstructure.h"
+#include "platform/rtf/rtfwriterlists.h"
 #include "platform/rtf/rtfwriteroutput.h"
 #include "platform/rtf/rtfwriterpicture.h"
+#include "platform/rtf/textscript.h"
 
 #include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextList>
 
 #include <cmath>
 #include <optional>
@@ -26,6 +30,8 @@ struct ParagraphState
     int firstLineIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+    int list = 0; // \ls, 0 for none
+    int listLevel = 0;
 
     friend bool operator==(const ParagraphState &, const ParagraphState &) = default;
 };
@@ -60,6 +66,7 @@ class Writer
 public:
     explicit Writer(const QTextDocument &document)
         : m_document(document)
+        , m_lists(document)
     {
     }
 
@@ -118,7 +125,9 @@ private:
 
     void writeBlock(const QTextBlock &block, bool first, bool last)
     {
-        writeParagraphState(block);
+        m_script = TextScript::Latin;
+        if (writeParagraphState(block).list != 0)
+            writeListText(block);
         // A fragment's own text is a plain copy; the block's text would first look up the
         // block's position in the document, which costs more than the copy.
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -133,7 +142,7 @@ private:
                 for (int i = 0; i < length; ++i)
                     writePicture(m_out, m_document, image);
             } else {
-                m_out.text(fragment.text());
+                writeText(fragment.text(), format.state);
             }
         }
         // An empty paragraph still has a font and size of its own: its mark's.
@@ -150,6 +159,52 @@ private:
         }
     }
 
+    // Text of East Asian and complex scripts also names its font and attributes in the
+    // associated words, which readers take for those scripts: after \rtlch the complex
+    // script's, after \dbch the East Asian font (bold, italic and size are shared with Latin).
+    void writeText(const QString &text, const CharacterState &state)
+    {
+        NonLatinScripts scripts = nonLatinScripts(text);
+        // Blanks and punctuation at the start go with the script of the text before them.
+        if (m_script != TextScript::Latin && startsWeak(text))
+            (m_script == TextScript::EastAsian ? scripts.eastAsian : scripts.complex) = true;
+        if (scripts.eastAsian || scripts.complex || m_script != TextScript::Latin)
+            m_script = lastScript(text, m_script);
+        if (!scripts.eastAsian && !scripts.complex) {
+            m_out.text(text);
+            return;
+        }
+        m_out.openGroup();
+        if (scripts.complex) {
+            m_out.controlWord("\\rtlch");
+            m_out.controlWord("\\af", state.font);
+            m_out.controlWord("\\afs", state.halfPoints);
+            if (state.bold)
+                m_out.controlWord("\\ab");
+            if (state.italic)
+                m_out.controlWord("\\ai");
+            m_out.controlWord("\\ltrch");
+        }
+        if (scripts.eastAsian) {
+            m_out.controlWord("\\dbch");
+            m_out.controlWord("\\af", state.font);
+            m_out.controlWord("\\loch");
+        }
+        m_out.text(text);
+        m_out.closeGroup();
+    }
+
+    // The label as text, for readers that know no list tables.
+    void writeListText(const QTextBlock &block)
+    {
+        const std::optional<ListMark> mark = listMark(block);
+        m_out.openGroup();
+        m_out.controlWord("\\listtext");
+        m_out.text(mark ? mark->label : QString());
+        m_out.controlWord("\\tab");
+        m_out.closeGroup();
+    }
+
     ParagraphState paragraphState(const QTextBlockFormat &format) const
     {
         ParagraphState state;
@@ -160,10 +215,15 @@ private:
         state.firstLineIndent = twipsFromPixels(format.textIndent());
         state.spaceBefore = twipsFromPixels(format.topMargin());
         state.spaceAfter = twipsFromPixels(format.bottomMargin());
+        if (const auto *list =
+                qobject_cast<const QTextList *>(m_document.object(format.objectIndex()))) {
+            state.list = m_lists.overrideIndex(list);
+            state.listLevel = listLevel(format, *list);
+        }
         return state;
     }
 
-    void writeParagraphState(const QTextBlock &block)
+    const ParagraphState &writeParagraphState(const QTextBlock &block)
     {
         // Most paragraphs share a handful of formats: each is worked out once.
         const auto index = static_cast<std::size_t>(std::max(0, block.blockFormatIndex()));
@@ -174,9 +234,13 @@ private:
             known = paragraphState(block.blockFormat());
         const ParagraphState &state = *known;
         if (state == m_paragraph)
-            return;
+            return state;
         m_paragraph = state;
         m_out.controlWord("\\pard");
+        if (state.list != 0) {
+            m_out.controlWord("\\ls", state.list);
+            m_out.controlWord("\\ilvl", state.listLevel);
+        }
         if (state.alignment != "\\ql")
             m_out.controlWord(state.alignment);
         const auto optional = [this](std::string_view word, int value) {
@@ -188,6 +252,7 @@ private:
         optional("\\fi", state.firstLineIndent);
         optional("\\sb", state.spaceBefore);
         optional("\\sa", state.spaceAfter);
+        return state;
     }
 
     CharacterState characterState(const QTextCharFormat &format)
@@ -294,6 +359,7 @@ private:
         }
         out.closeGroup();
         out.newLine();
+        m_lists.write(out);
         out.openGroup();
         out.controlWord("\\*");
         out.controlWord("\\generator");
@@ -315,9 +381,11 @@ private:
     }
 
     const QTextDocument &m_document;
+    WriterLists m_lists;
     RtfOutput m_out;
     ParagraphState m_paragraph;
     CharacterState m_character;
+    TextScript m_script = TextScript::Latin; // of the paragraph's last strong character
     std::vector<KnownFormat> m_formats;
     std::vector<std::optional<ParagraphState>> m_paragraphFormats;
     QStringList m_fonts;

@@ -230,6 +230,14 @@ void RtfOutput::unicodeEscape(char16_t unit)
     m_delimiterPending = false;
 }
 
+void RtfOutput::hexByte(unsigned char byte)
+{
+    beginToken();
+    const char escape[] = {'\\', '\'', hexDigits[byte >> 4], hexDigits[byte & 0xF]};
+    put(escape, sizeof escape);
+    m_delimiterPending = false;
+}
+
 void RtfOutput::hexData(QByteArrayView data)
 {
     constexpr qsizetype BytesPerLine = 64;

@@ -28,6 +28,8 @@ public:
     void controlWord(std::string_view word);
     void controlWord(std::string_view word, int parameter);
     void text(QStringView text);
+    // One byte as \'hh, with nothing around it.
+    void hexByte(unsigned char byte);
     // Binary data as hex digits, in lines of their own.
     void hexData(QByteArrayView data);
     void newLine();

@@ -69,4 +69,29 @@ NonLatinScripts nonLatinScripts(QStringView text)
     return found;
 }
 
+TextScript lastScript(QStringView text, TextScript before)
+{
+    for (qsizetype i = text.size(); i-- > 0;) {
+        char32_t c = text[i].unicode();
+        if (QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i - 1], text[i]);
+            --i;
+        }
+        const CharacterScript script = characterScript(c);
+        if (script != CharacterScript::Weak)
+            return TextScript(int(script) - 1);
+    }
+    return before;
+}
+
+bool startsWeak(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    char32_t c = text[0].unicode();
+    if (QChar::isHighSurrogate(c) && text.size() > 1 && text[1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(text[0], text[1]);
+    return characterScript(c) == CharacterScript::Weak;
+}
+
 } // namespace tarvex::rtf

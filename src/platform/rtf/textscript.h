@@ -32,6 +32,10 @@ struct NonLatinScripts
     bool complex = false;
 };
 NonLatinScripts nonLatinScripts(QStringView text);
+// The script text leaves for what follows it: its last strong character's, else before's.
+TextScript lastScript(QStringView text, TextScript before);
+// True when text starts with a weak character, which takes the script of the text before.
+bool startsWeak(QStringView text);
 
 // Calls take(start, length, script) for each stretch of text of one script. A weak character
 // takes the script of the one before it; at the start it takes before's.

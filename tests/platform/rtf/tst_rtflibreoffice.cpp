@@ -1,4 +1,5 @@
 #include "platform/rtf/documentruns.h"
+#include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfwriter.h"
 
 #include "writerdocuments.h"
@@ -40,16 +41,20 @@ std::vector<rtf::TextRun> comparable(const std::vector<rtf::TextRun> &runs)
     return result;
 }
 
-QString alignmentName(Qt::Alignment alignment)
+// The text as LibreOffice exports it: every paragraph ends with a line feed, and a list item
+// starts with four blanks a level, its label and a blank.
+QString exportedText(const QTextDocument &document)
 {
-    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
-    if (horizontal & Qt::AlignJustify)
-        return QStringLiteral("justify");
-    if (horizontal & Qt::AlignHCenter)
-        return QStringLiteral("center");
-    if (horizontal & (Qt::AlignRight | Qt::AlignTrailing))
-        return QStringLiteral("right");
-    return QStringLiteral("left");
+    QString text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (const auto mark = rtf::listMark(block))
+            text += QString(4 * (mark->level + 1), u' ') + mark->label + u' ';
+        QString paragraph = block.text();
+        paragraph.replace(QChar::LineSeparator, u'\n');
+        paragraph.remove(QChar::ObjectReplacementCharacter);
+        text += paragraph + u'\n';
+    }
+    return text;
 }
 
 int pictureCount(const QTextDocument &document)
@@ -135,8 +140,7 @@ private slots:
         QVERIFY2(file.open(QIODevice::ReadOnly), "LibreOffice wrote no text");
         QString text = QString::fromUtf8(file.readAll());
         text.remove(QChar(0xFEFF));
-        // LibreOffice ends every paragraph with a line feed.
-        QCOMPARE(text, rtf::documentText(*m_documents[name]) + u'\n');
+        QCOMPARE(text, exportedText(*m_documents[name]));
     }
 
     void runsAreTheSame_data() { addDocumentRows(); }
@@ -146,11 +150,12 @@ private slots:
         const FlatOdtContent read = readFlatOdt(output(QStringLiteral("fodt"), name, ".fodt"));
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
         const QTextDocument &document = *m_documents[name];
-        QCOMPARE(QString::fromUtf8(rtf::runsAsJsonLines(comparable(read.runs))),
-                 QString::fromUtf8(rtf::runsAsJsonLines(comparable(rtf::documentRuns(document)))));
+        QCOMPARE(QString::fromUtf8(rtf::runsAsJsonLines(comparable(read.runs))).split(u'\n'),
+                 QString::fromUtf8(rtf::runsAsJsonLines(comparable(rtf::documentRuns(document))))
+                     .split(u'\n'));
         QStringList alignments;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-            alignments << alignmentName(block.blockFormat().alignment());
+            alignments << rtf::alignmentName(block.blockFormat().alignment());
         QCOMPARE(read.alignments, alignments);
         QStringList indents;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -160,6 +165,24 @@ private slots:
                            .arg(qRound(format.textIndent() * 15));
         }
         QCOMPARE(read.indents, indents);
+        QStringList lists;
+        QStringList cells;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const auto mark = rtf::listMark(block);
+            lists << (mark ? QStringLiteral("%1 %2 %3")
+                                 .arg(rtf::listStyleName(mark->style))
+                                 .arg(mark->level)
+                                 .arg(mark->label)
+                           : QString());
+            const auto cell = rtf::cellPlace(block);
+            cells << (cell ? QStringLiteral("%1 %2 %3")
+                                 .arg(cell->row)
+                                 .arg(cell->column)
+                                 .arg(cell->depth)
+                           : QString());
+        }
+        QCOMPARE(read.lists, lists);
+        QCOMPARE(read.cells, cells);
         QCOMPARE(read.pictures, pictureCount(document));
     }
 };

@@ -1,4 +1,5 @@
 #include "platform/rtf/documentruns.h"
+#include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
@@ -38,6 +39,13 @@ QList<Paragraph> paragraphs(const QTextDocument &document)
                      qRound(format.textIndent())});
     }
     return list;
+}
+
+// One line per paragraph: alignment, indents, list mark and table cell.
+QStringList structure(const QTextDocument &document)
+{
+    return QString::fromUtf8(rtf::paragraphsAsJsonLines(rtf::documentParagraphs(document)))
+        .split(u'\n');
 }
 
 struct Picture
@@ -96,6 +104,7 @@ private slots:
         QCOMPARE(runsText(read), runsText(original));
         QCOMPARE(rtf::documentText(read), rtf::documentText(original));
         QVERIFY(paragraphs(read) == paragraphs(original));
+        QCOMPARE(structure(read), structure(original));
         const QList<Picture> before = pictures(original);
         const QList<Picture> after = pictures(read);
         QCOMPARE(after.size(), before.size());

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextList>
 
 #include <functional>
 
@@ -41,6 +42,13 @@ QByteArray writeText(const QString &text)
 QByteArray joined(QByteArray rtf)
 {
     return rtf.replace("\r\n", "");
+}
+
+// The same, also without the blanks that ended a control word before a line break where a
+// backslash follows: "\\a \r\n\\b" reads as "\\a\\b".
+QByteArray tokens(QByteArray rtf)
+{
+    return rtf.replace(" \r\n\\", "\\").replace("\r\n", "");
 }
 
 // Unescaped braces open and close in order, and the first group encloses all.
@@ -387,6 +395,93 @@ private slots:
         QVERIFY(!rtf.contains("\\pict"));
         QVERIFY(groupsBalance(rtf));
     }
+
+    void scriptsNameTheirFontAndAttributes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<QByteArray>("absent");
+        QTest::newRow("Latin text needs none")
+            << "plain" << QByteArray("\\b plain") << QByteArray("\\af");
+        QTest::newRow("East Asian: its font after \\dbch")
+            << QString::fromUtf16(u"中文") << QByteArray("\\b{\\dbch\\af1\\loch\\u20013")
+            << QByteArray("\\rtlch");
+        QTest::newRow("Hebrew: font, size and bold after \\rtlch")
+            << QString::fromUtf16(u"שלום")
+            << QByteArray("\\b{\\rtlch\\af1\\afs28\\ab\\ltrch\\u1513") << QByteArray("\\dbch");
+        QTest::newRow("both in one run")
+            << QString::fromUtf16(u"中 ש")
+            << QByteArray("{\\rtlch\\af1\\afs28\\ab\\ltrch\\dbch\\af1\\loch\\u20013")
+            << QByteArray("\\ai");
+    }
+    void scriptsNameTheirFontAndAttributes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, words);
+        QFETCH(QByteArray, absent);
+        QTextDocument document;
+        QTextCharFormat format;
+        format.setFontFamilies({QStringLiteral("Liberation Sans")});
+        format.setFontPointSize(14);
+        format.setFontWeight(QFont::Bold);
+        QTextCursor(&document).insertText(text, format);
+        const QByteArray flat = joined(rtf::writeRtf(document));
+        QVERIFY2(flat.contains(words), flat.constData());
+        QVERIFY2(!flat.mid(flat.indexOf("\\uc1")).contains(absent), flat.constData());
+    }
+
+    void blanksAfterEastAsianTextGoWithIt()
+    {
+        // A blank takes the script of the text before it, so it names the font as well.
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.insertText(QString::fromUtf16(u"中"), bold);
+        cursor.insertText(QStringLiteral(" x"), QTextCharFormat());
+        const QByteArray flat = joined(rtf::writeRtf(document));
+        QVERIFY2(flat.contains("\\b0{\\dbch\\af0\\loch  x}"), flat.constData());
+    }
+
+    void listsAreNumberedByTheListTable()
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextListFormat numbered;
+        numbered.setStyle(QTextListFormat::ListUpperRoman);
+        numbered.setNumberSuffix(QStringLiteral(")"));
+        cursor.insertText(QStringLiteral("one"));
+        cursor.createList(numbered);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("two"));
+        cursor.insertBlock();
+        QTextListFormat bullets;
+        bullets.setStyle(QTextListFormat::ListCircle);
+        bullets.setIndent(2);
+        cursor.createList(bullets);
+        cursor.insertText(QStringLiteral("sub"));
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText(QStringLiteral("after"));
+        const QByteArray flat = tokens(rtf::writeRtf(document));
+        QVERIFY(groupsBalance(rtf::writeRtf(document)));
+        // One list of nine levels: upper roman with ")" first, circles below.
+        QCOMPARE(flat.count("{\\listlevel"), 9);
+        QVERIFY2(flat.contains("{\\listlevel\\levelnfc1\\levelnfcn1\\leveljc0\\levelfollow0"
+                               "\\levelstartat1{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}"),
+                 flat.constData());
+        QVERIFY2(flat.contains("{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\levelfollow0"
+                               "\\levelstartat1{\\leveltext\\'01\\u9702\\'3f;}{\\levelnumbers ;}"),
+                 flat.constData());
+        QVERIFY(flat.contains("{\\listoverride\\listid1\\listoverridecount0\\ls1}"));
+        // Each item names its list and level, with its label as text for older readers.
+        QVERIFY2(flat.contains("\\pard\\ls1\\ilvl0{\\listtext I)\\tab}"), flat.constData());
+        QVERIFY(flat.contains("{\\listtext II)\\tab}two"));
+        QVERIFY2(flat.contains("\\pard\\ls1\\ilvl1{\\listtext\\u9702\\'3f\\tab}sub"),
+                 flat.constData());
+        QVERIFY2(flat.contains("\\par\\pard after"), flat.constData());
+    }
+
+    void noListsNoListTable() { QVERIFY(!writeText(QStringLiteral("a\nb")).contains("listtable")); }
 };
 
 QTEST_GUILESS_MAIN(RtfWriterTest)

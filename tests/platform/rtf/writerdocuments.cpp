@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QUrl>
 
 namespace {
@@ -173,6 +174,66 @@ void longParagraph(QTextDocument &document)
     cursor.insertText(QString(600, u'x'), base);
 }
 
+// Items at three levels: each run of deeper items a list of its own, as Qt nests lists, so
+// that they number from 1 under each item, as in word processors.
+void nestedList(QTextCursor &cursor, const QTextListFormat::Style (&styles)[3])
+{
+    QTextList *levels[3] = {};
+    const int items[] = {0, 0, 1, 2, 2, 1, 0, 1, 0};
+    bool first = true;
+    for (const int level : items) {
+        if (!first)
+            cursor.insertBlock(QTextBlockFormat(), base);
+        first = false;
+        for (int deeper = level + 1; deeper < 3; ++deeper)
+            levels[deeper] = nullptr;
+        if (levels[level]) {
+            levels[level]->add(cursor.block());
+        } else {
+            QTextListFormat format;
+            format.setStyle(styles[level]);
+            format.setIndent(level + 1);
+            levels[level] = cursor.createList(format);
+        }
+        cursor.insertText(QStringLiteral("item at level %1").arg(level), base);
+    }
+}
+
+void lists(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("numbered:"), base);
+    cursor.insertBlock(QTextBlockFormat(), base);
+    nestedList(cursor, {QTextListFormat::ListDecimal, QTextListFormat::ListLowerAlpha,
+                        QTextListFormat::ListLowerRoman});
+    cursor.insertBlock(QTextBlockFormat(), base);
+    cursor.insertText(QStringLiteral("bulleted:"), base);
+    cursor.insertBlock(QTextBlockFormat(), base);
+    nestedList(cursor, {QTextListFormat::ListDisc, QTextListFormat::ListCircle,
+                        QTextListFormat::ListSquare});
+    cursor.insertBlock(QTextBlockFormat(), base);
+    cursor.insertText(QStringLiteral("after the lists"), base);
+}
+
+// East Asian and right-to-left text with its own bold, italic and size.
+void scripts(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    const QTextCharFormat bold = with(base, [](auto &f) { f.setFontWeight(QFont::Bold); });
+    const QTextCharFormat italic = with(base, [](auto &f) { f.setFontItalic(true); });
+    const QTextCharFormat large = with(base, [](auto &f) { f.setFontPointSize(24); });
+    cursor.insertText(QStringLiteral("中文 "), bold);
+    cursor.insertText(QStringLiteral("日本語"), italic);
+    cursor.insertText(QStringLiteral(" 大きい"), large);
+    cursor.insertText(QStringLiteral(" and latin"), base);
+    cursor.insertBlock(QTextBlockFormat(), base);
+    cursor.insertText(QStringLiteral("שלום עולם"), bold);
+    cursor.insertText(QStringLiteral(" "), base);
+    cursor.insertText(QStringLiteral("مرحبا"), italic);
+    cursor.insertText(QStringLiteral(" "), base);
+    cursor.insertText(QStringLiteral("עברית"), large);
+}
+
 void emptyDocument(QTextDocument &) {}
 
 } // namespace
@@ -190,6 +251,8 @@ std::vector<WriterDocument> writerDocuments()
         {QStringLiteral("empty-paragraphs"), emptyParagraphs},
         {QStringLiteral("picture"), picture},
         {QStringLiteral("long-paragraph"), longParagraph},
+        {QStringLiteral("lists"), lists},
+        {QStringLiteral("scripts"), scripts},
         {QStringLiteral("empty-document"), emptyDocument},
     };
 }

@@ -1,5 +1,7 @@
 #include "writerflatodt.h"
 
+#include "platform/rtf/textscript.h"
+
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -22,6 +24,62 @@ int twips(const QString &length)
             return qRound(length.chopped(2).toDouble() * unit.twips);
     }
     return 0;
+}
+
+QString roman(int value)
+{
+    static const std::pair<int, const char *> parts[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    QString out;
+    for (const auto &[n, s] : parts) {
+        for (; value >= n; value -= n)
+            out += QLatin1String(s);
+    }
+    return out;
+}
+
+// One level of a list style: how LibreOffice numbers or marks its items.
+struct ListLevel
+{
+    QString kind;
+    QString bullet;
+    QString format; // "1", "a", "A", "i", "I"
+    QString prefix;
+    QString suffix;
+
+    QString label(int value) const
+    {
+        if (!bullet.isEmpty())
+            return bullet;
+        QString number = QString::number(value);
+        if (format == u"a" || format == u"A")
+            number = QString(QChar(char16_t(u'a' + (value - 1) % 26)));
+        else if (format == u"i" || format == u"I")
+            number = roman(value);
+        if (format == u"A" || format == u"I")
+            number = number.toUpper();
+        return prefix + number + suffix;
+    }
+};
+
+QString bulletKind(const QString &bullet)
+{
+    if (bullet == u"\u25E6")
+        return QStringLiteral("circle");
+    if (bullet == u"\u25AA" || bullet == u"\u25A0")
+        return QStringLiteral("square");
+    return QStringLiteral("disc");
+}
+
+QString numberKind(const QString &format)
+{
+    static const QHash<QString, QString> kinds{{"1", "decimal"},
+                                               {"a", "lower-alpha"},
+                                               {"A", "upper-alpha"},
+                                               {"i", "lower-roman"},
+                                               {"I", "upper-roman"}};
+    return kinds.value(format, QStringLiteral("none"));
 }
 
 struct Style
@@ -49,6 +107,8 @@ public:
                 readFontFace();
             else if (name == u"style:style" || name == u"style:default-style")
                 readStyle();
+            else if (name == u"text:list-style")
+                readListStyle();
             else if (name == u"office:text")
                 readBody();
         }
@@ -79,6 +139,29 @@ private:
         while (m_xml.readNextStartElement()) {
             for (const QXmlStreamAttribute &a : m_xml.attributes())
                 style.properties.insert(a.qualifiedName().toString(), a.value().toString());
+            m_xml.skipCurrentElement();
+        }
+    }
+
+    void readListStyle()
+    {
+        auto &levels = m_listStyles[attribute("style:name")];
+        while (m_xml.readNextStartElement()) {
+            const int level = attribute("text:level").toInt() - 1;
+            if (level >= 0 && level < 10) {
+                if (levels.size() <= level)
+                    levels.resize(level + 1);
+                ListLevel &l = levels[level];
+                if (m_xml.qualifiedName() == u"text:list-level-style-bullet") {
+                    l.bullet = attribute("text:bullet-char");
+                    l.kind = bulletKind(l.bullet);
+                } else {
+                    l.format = attribute("style:num-format");
+                    l.prefix = attribute("style:num-prefix");
+                    l.suffix = attribute("style:num-suffix");
+                    l.kind = numberKind(l.format);
+                }
+            }
             m_xml.skipCurrentElement();
         }
     }
@@ -130,20 +213,31 @@ private:
         return {};
     }
 
+    // A property of the given script: "fo:font-weight" is "style:font-weight-asian" for East
+    // Asian text.
+    QString property(const char *latin, const char *scriptName) const
+    {
+        if (m_script == tarvex::rtf::TextScript::Latin)
+            return property(QLatin1String(latin));
+        QString name = QLatin1String(scriptName);
+        name += m_script == tarvex::rtf::TextScript::EastAsian ? u"-asian" : u"-complex";
+        return property(name);
+    }
+
     RunFormat currentFormat() const
     {
         RunFormat format;
-        const QString weight = property(QStringLiteral("fo:font-weight"));
+        const QString weight = property("fo:font-weight", "style:font-weight");
         format.bold = weight == u"bold" || weight.toInt() >= 600;
-        const QString style = property(QStringLiteral("fo:font-style"));
+        const QString style = property("fo:font-style", "style:font-style");
         format.italic = style == u"italic" || style == u"oblique";
         const QString underline = property(QStringLiteral("style:text-underline-style"));
         format.underline = !underline.isEmpty() && underline != u"none";
         const QString strike = property(QStringLiteral("style:text-line-through-style"));
         format.strike = !strike.isEmpty() && strike != u"none";
-        const QString face = property(QStringLiteral("style:font-name"));
+        const QString face = property("style:font-name", "style:font-name");
         format.font = m_fontFaces.value(face, face);
-        QString size = property(QStringLiteral("fo:font-size"));
+        QString size = property("fo:font-size", "style:font-size");
         size.remove(QStringLiteral("pt"));
         format.size = size.toDouble();
         format.color = color();
@@ -151,6 +245,15 @@ private:
     }
 
     void append(const QString &text)
+    {
+        m_script = tarvex::rtf::forEachScriptRun(
+            text, m_script, [&](qsizetype start, qsizetype length, tarvex::rtf::TextScript script) {
+                m_script = script;
+                appendRun(text.mid(start, length));
+            });
+    }
+
+    void appendRun(const QString &text)
     {
         const RunFormat format = currentFormat();
         auto &runs = m_content.runs;
@@ -160,33 +263,95 @@ private:
             runs.push_back({text, format});
     }
 
+    struct List
+    {
+        QString style;
+        int level = 0;
+    };
+    struct Table
+    {
+        int row = -1;
+        int column = -1;
+    };
+
     void readBody()
     {
-        int level = 1; // inside office:text
-        while (level > 0 && !m_xml.atEnd()) {
+        std::vector<QString> open{QStringLiteral("office:text")};
+        while (!open.empty() && !m_xml.atEnd()) {
             m_xml.readNext();
             if (m_xml.isEndElement()) {
-                --level;
+                if (open.back() == u"text:list")
+                    m_lists.pop_back();
+                else if (open.back() == u"table:table")
+                    m_tables.pop_back();
+                open.pop_back();
                 continue;
             }
             if (!m_xml.isStartElement())
                 continue;
-            const QStringView name = m_xml.qualifiedName();
+            const QString name = m_xml.qualifiedName().toString();
             if (name == u"text:p" || name == u"text:h") {
                 readParagraph();
                 continue;
             }
-            if (name == u"text:sequence-decls" || name == u"office:forms") {
+            if (name == u"text:sequence-decls" || name == u"office:forms" ||
+                name == u"table:table-columns" || name == u"table:table-column") {
                 m_xml.skipCurrentElement();
                 continue;
             }
-            ++level; // sections, lists: their paragraphs count
+            if (name == u"text:list") {
+                // A nested list takes the style of the list around it, one level deeper.
+                QString style = attribute("text:style-name");
+                if (style.isEmpty() && !m_lists.empty())
+                    style = m_lists.back().style;
+                m_lists.push_back({style, int(m_lists.size())});
+                if (m_lists.size() == 1)
+                    m_counters.clear();
+            } else if (name == u"text:list-item") {
+                m_itemLabelPending = true;
+            } else if (name == u"table:table") {
+                m_tables.emplace_back();
+            } else if (name == u"table:table-row" && !m_tables.empty()) {
+                ++m_tables.back().row;
+                m_tables.back().column = -1;
+            } else if ((name == u"table:table-cell" || name == u"table:covered-table-cell") &&
+                       !m_tables.empty()) {
+                ++m_tables.back().column;
+            }
+            open.push_back(name); // sections, lists, tables: their paragraphs count
         }
+    }
+
+    // The list mark of a paragraph that starts a list item, numbered as LibreOffice does:
+    // each level counts on from its last item and starts again after a shallower one.
+    QString listMark()
+    {
+        if (m_lists.empty() || !std::exchange(m_itemLabelPending, false))
+            return {};
+        const int level = m_lists.back().level;
+        m_counters.resize(std::max<std::size_t>(m_counters.size(), level + 1));
+        ++m_counters[level];
+        std::fill(m_counters.begin() + level + 1, m_counters.end(), 0);
+        const auto levels = m_listStyles.value(m_lists.back().style);
+        if (level >= levels.size())
+            return QStringLiteral("none %1").arg(level);
+        const ListLevel &style = levels[level];
+        return QStringLiteral("%1 %2 %3")
+            .arg(style.kind)
+            .arg(level)
+            .arg(style.label(m_counters[level]));
     }
 
     void readParagraph()
     {
         m_paragraphStyle = attribute("text:style-name");
+        m_script = tarvex::rtf::TextScript::Latin;
+        m_content.lists << listMark();
+        m_content.cells << (m_tables.empty() ? QString()
+                                             : QStringLiteral("%1 %2 %3")
+                                                   .arg(m_tables.back().row)
+                                                   .arg(m_tables.back().column)
+                                                   .arg(m_tables.size()));
         if (m_paragraphs++ > 0) {
             if (m_content.runs.empty())
                 m_content.runs.push_back({{}, currentFormat()});
@@ -251,6 +416,12 @@ private:
     QString m_paragraphStyle;
     std::vector<QString> m_spans;
     int m_paragraphs = 0;
+    tarvex::rtf::TextScript m_script = tarvex::rtf::TextScript::Latin;
+    QHash<QString, QList<ListLevel>> m_listStyles;
+    std::vector<List> m_lists;
+    std::vector<int> m_counters;
+    bool m_itemLabelPending = false;
+    std::vector<Table> m_tables;
 };
 
 } // namespace

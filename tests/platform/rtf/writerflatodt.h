@@ -11,12 +11,17 @@
 // of equal formatting with the styles resolved through their parents and defaults, each
 // paragraph's alignment ("left", "center", "right", "justify") and indents, and the number of
 // pictures.
+// Text of East Asian and complex scripts takes the properties LibreOffice keeps for them.
 struct FlatOdtContent
 {
     std::vector<tarvex::rtf::TextRun> runs;
     QStringList alignments;
     // Each paragraph's left and first-line indents in twips, as "left/first".
     QStringList indents;
+    // Each paragraph's list mark as "kind level label" ("decimal 0 1.", "disc 1 •"), or empty.
+    QStringList lists;
+    // Each paragraph's table cell as "row column depth" from 0, or empty.
+    QStringList cells;
     int pictures = 0;
     QString error;
 };

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTextListFormat>
+
+#include <optional>
+#include <vector>
+
+class QTextBlock;
+class QTextBlockFormat;
+class QTextList;
+class QTextDocument;
+
+namespace tarvex::rtf {
+
+// A paragraph's place in a list: the list's style, the item's level from 0 and the label it
+// shows ("1.", "iv)", "•").
+struct ListMark
+{
+    QTextListFormat::Style style = QTextListFormat::ListDisc;
+    int level = 0;
+    QString label;
+
+    friend bool operator==(const ListMark &, const ListMark &) = default;
+};
+
+// The list mark of a list paragraph: the level and label the RTF reader gave it, otherwise
+// the level its list's indent stands for and the label Qt numbers it with.
+std::optional<ListMark> listMark(const QTextBlock &block);
+int listLevel(const QTextBlockFormat &format, const QTextList &list);
+
+// A paragraph's place in a table cell, from 0; depth is 1 for a table in the body, 2 for a
+// table inside one of its cells, and so on.
+struct CellPlace
+{
+    int row = 0;
+    int column = 0;
+    int depth = 1;
+
+    friend bool operator==(const CellPlace &, const CellPlace &) = default;
+};
+
+std::optional<CellPlace> cellPlace(const QTextBlock &block);
+
+// What a paragraph is, beside its text: alignment, indents in twips, list and table cell.
+struct ParagraphStructure
+{
+    QString alignment; // "left", "center", "right", "justify"
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int firstLineIndent = 0;
+    std::optional<ListMark> list;
+    std::optional<CellPlace> cell;
+
+    friend bool operator==(const ParagraphStructure &, const ParagraphStructure &) = default;
+};
+
+QString alignmentName(Qt::Alignment alignment);
+QString listStyleName(QTextListFormat::Style style);
+std::vector<ParagraphStructure> documentParagraphs(const QTextDocument &document);
+
+// One JSON object per paragraph and line: "paragraph" (its number from 0), alignment,
+// left, right and first (indents in twips), and, where the paragraph has them, "list"
+// {kind, level, label} and "cell" {row, column, depth}.
+QByteArray paragraphsAsJsonLines(const std::vector<ParagraphStructure> &paragraphs);
+
+} // namespace tarvex::rtf

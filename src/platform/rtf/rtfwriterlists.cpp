@@ -1,0 +1,167 @@
+#include "platform/rtf/rtfwriterlists.h"
+
+#include "platform/rtf/paragraphstructure.h"
+#include "platform/rtf/rtfwriteroutput.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <algorithm>
+#include <string_view>
+
+namespace tarvex::rtf {
+
+namespace {
+
+// \levelnfc: the numbering a level uses.
+int numberFormat(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListDecimal:
+        return 0;
+    case QTextListFormat::ListUpperRoman:
+        return 1;
+    case QTextListFormat::ListLowerRoman:
+        return 2;
+    case QTextListFormat::ListUpperAlpha:
+        return 3;
+    case QTextListFormat::ListLowerAlpha:
+        return 4;
+    default:
+        return 23; // a bullet
+    }
+}
+
+QTextListFormat::Style defaultStyle(bool bullets, int depth)
+{
+    static const QTextListFormat::Style shapes[] = {
+        QTextListFormat::ListDisc, QTextListFormat::ListCircle, QTextListFormat::ListSquare};
+    return bullets ? shapes[depth % 3] : QTextListFormat::ListDecimal;
+}
+
+} // namespace
+
+WriterLists::WriterLists(const QTextDocument &document)
+{
+    // Every list is found through the block formats that refer to it, in the order its
+    // first item comes in the document.
+    std::vector<QTextList *> lists;
+    for (const QTextFormat &format : document.allFormats()) {
+        if (!format.isBlockFormat() || format.objectIndex() < 0)
+            continue;
+        auto *list = qobject_cast<QTextList *>(document.object(format.objectIndex()));
+        if (list && list->count() > 0 && std::find(lists.begin(), lists.end(), list) == lists.end())
+            lists.push_back(list);
+    }
+    std::sort(lists.begin(), lists.end(), [](const QTextList *a, const QTextList *b) {
+        return a->item(0).position() < b->item(0).position();
+    });
+    for (const QTextList *list : lists) {
+        const int depth = listMark(list->item(0))->level;
+        if (depth == 0 || m_groups.empty())
+            m_groups.emplace_back();
+        Level &level = m_groups.back()[std::size_t(depth)];
+        if (level.style == QTextListFormat::ListStyleUndefined) {
+            level.style = list->format().style();
+            // Qt numbers "1." where a list names no suffix.
+            const QTextListFormat format = list->format();
+            level.prefix = format.numberPrefix();
+            if (format.hasProperty(QTextFormat::ListNumberSuffix))
+                level.suffix = format.numberSuffix();
+        }
+        m_overrides.insert(list, int(m_groups.size()));
+    }
+    for (Group &group : m_groups) {
+        const auto first = std::find_if(group.begin(), group.end(), [](const Level &level) {
+            return level.style != QTextListFormat::ListStyleUndefined;
+        });
+        const bool bullets = numberFormat(first->style) == 23;
+        for (std::size_t depth = 0; depth < group.size(); ++depth) {
+            if (group[depth].style == QTextListFormat::ListStyleUndefined)
+                group[depth].style = defaultStyle(bullets, int(depth));
+        }
+    }
+}
+
+void WriterLists::writeLevel(RtfOutput &out, const Level &level, int depth)
+{
+    out.openGroup();
+    out.controlWord("\\listlevel");
+    const int nfc = numberFormat(level.style);
+    out.controlWord("\\levelnfc", nfc);
+    out.controlWord("\\levelnfcn", nfc);
+    out.controlWord("\\leveljc", 0);
+    out.controlWord("\\levelfollow", 0);
+    out.controlWord("\\levelstartat", 1);
+    // The label: its length, then its characters, where a byte below 9 stands for the
+    // number of that level.
+    out.openGroup();
+    out.controlWord("\\leveltext");
+    if (nfc == 23) {
+        out.hexByte(1);
+        static const char16_t *bullets[] = {u"\u2022", u"\u25E6", u"\u25AA"};
+        const int shape = level.style == QTextListFormat::ListCircle   ? 1
+                          : level.style == QTextListFormat::ListSquare ? 2
+                                                                       : 0;
+        out.text(QStringView(bullets[shape]));
+        out.text(u";");
+        out.closeGroup();
+        out.openGroup();
+        out.controlWord("\\levelnumbers");
+        out.text(u";");
+    } else {
+        const QString prefix = level.prefix.left(20);
+        const QString suffix = level.suffix.left(20);
+        out.hexByte(static_cast<unsigned char>(prefix.size() + 1 + suffix.size()));
+        out.text(prefix);
+        out.hexByte(static_cast<unsigned char>(depth));
+        out.text(suffix);
+        out.text(u";");
+        out.closeGroup();
+        out.openGroup();
+        out.controlWord("\\levelnumbers");
+        out.hexByte(static_cast<unsigned char>(prefix.size() + 1));
+        out.text(u";");
+    }
+    out.closeGroup();
+    out.controlWord("\\fi", -360);
+    out.controlWord("\\li", 720 * (depth + 1));
+    out.closeGroup();
+}
+
+void WriterLists::write(RtfOutput &out) const
+{
+    if (m_groups.empty())
+        return;
+    out.openGroup();
+    out.controlWord("\\*");
+    out.controlWord("\\listtable");
+    for (std::size_t i = 0; i < m_groups.size(); ++i) {
+        out.newLine();
+        out.openGroup();
+        out.controlWord("\\list");
+        out.controlWord("\\listtemplateid", int(i + 1));
+        for (std::size_t depth = 0; depth < m_groups[i].size(); ++depth)
+            writeLevel(out, m_groups[i][depth], int(depth));
+        out.controlWord("\\listid", int(i + 1));
+        out.closeGroup();
+    }
+    out.closeGroup();
+    out.newLine();
+    out.openGroup();
+    out.controlWord("\\*");
+    out.controlWord("\\listoverridetable");
+    for (std::size_t i = 0; i < m_groups.size(); ++i) {
+        out.openGroup();
+        out.controlWord("\\listoverride");
+        out.controlWord("\\listid", int(i + 1));
+        out.controlWord("\\listoverridecount", 0);
+        out.controlWord("\\ls", int(i + 1));
+        out.closeGroup();
+    }
+    out.closeGroup();
+    out.newLine();
+}
+
+} // namespace tarvex::rtf

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QTextListFormat>
+
+#include <array>
+#include <vector>
+
+class QTextDocument;
+class QTextList;
+
+namespace tarvex::rtf {
+
+class RtfOutput;
+
+// The document's lists as RTF numbers them: every list that starts at the first level opens
+// one RTF list (\listid, with its \ls override), and the deeper lists after it join it at
+// their levels, so that a nested list is one list of several levels.
+class WriterLists
+{
+public:
+    explicit WriterLists(const QTextDocument &document);
+
+    bool isEmpty() const { return m_groups.empty(); }
+    // The \ls of the list, 0 for none.
+    int overrideIndex(const QTextList *list) const { return m_overrides.value(list, 0); }
+    // \listtable and \listoverridetable, for the header.
+    void write(RtfOutput &out) const;
+
+private:
+    struct Level
+    {
+        QTextListFormat::Style style = QTextListFormat::ListStyleUndefined;
+        QString prefix;
+        QString suffix = QStringLiteral(".");
+    };
+    using Group = std::array<Level, 9>;
+
+    static void writeLevel(RtfOutput &out, const Level &level, int depth);
+
+    std::vector<Group> m_groups;
+    QHash<const QTextList *, int> m_overrides;
+};
+
+} // namespace tarvex::rtf

@@ -124,6 +124,18 @@ QAction *menuItem(QMenu &menu, const QString &name, const QString &caption,
     return action;
 }
 
+QAction *checkMenuItem(QMenu &menu, const QString &name, const QString &caption, bool checked)
+{
+    QAction *item = menuItem(menu, name, caption);
+    item->setCheckable(true);
+    item->setChecked(checked);
+    // Qt flips a checkable item's mark itself before it reports the click; taking that
+    // flip back first leaves the mark to the command bound to the click.
+    QObject::connect(item, &QAction::triggered, item,
+                     [item](bool flipped) { item->setChecked(!flipped); });
+    return item;
+}
+
 QAction *menuSeparator(QMenu &menu, const QString &name)
 {
     QAction *separator = menu.addSeparator();

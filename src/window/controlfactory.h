@@ -57,6 +57,9 @@ QLabel *label(QWidget &parent, const QString &name, const TwipRect &rect, const 
 QAction *menuItem(QMenu &menu, const QString &name, const QString &caption,
                   const QKeySequence &shortcut = {});
 
+// A menu item with a check mark that only its command sets.
+QAction *checkMenuItem(QMenu &menu, const QString &name, const QString &caption, bool checked);
+
 // A separator line in a menu, with its designed name.
 QAction *menuSeparator(QMenu &menu, const QString &name);
 

@@ -4,6 +4,7 @@
 #include "platform/dialogs/commondialog.h"
 #include "platform/fileio/filesystem.h"
 #include "platform/richtext/richtextbox.h"
+#include "window/accessibility.h"
 #include "window/controlfactory.h"
 #include "window/fontsubstitutes.h"
 #include "window/startup.h"
@@ -26,6 +27,7 @@ FrmMain::FrmMain(Services services, QWidget *parent)
     , m_files(&FileSystem::disk())
 {
     installFontSubstitutes();
+    installAccessibility();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tarvex 3.1a"));
     // The program icon's two images; the window system scales them for other sizes.
@@ -76,11 +78,13 @@ void FrmMain::createEditors()
     txtWindow->setFont(designFont({}));
     // The paste pane can be clicked into but is no Tab stop.
     txtWindow->setFocusPolicy(Qt::ClickFocus);
+    txtWindow->setScreenReaderName(QStringLiteral("Paste buffer"));
 
     txtEditor = new RichTextBox(&client);
     place(*txtEditor, QStringLiteral("txtEditor"), {120, 840, 9135, 4815});
     txtEditor->setFont(designFont({QStringLiteral("Times New Roman"), 14.25}));
     txtEditor->setFocusPolicy(Qt::StrongFocus);
+    txtEditor->setScreenReaderName(QStringLiteral("Document"));
 }
 
 void FrmMain::createDialogs()
@@ -105,6 +109,8 @@ void FrmMain::createToolbar()
     // The frame and the labels paint their own back colour: the window's must not show
     // through them.
     frmToolBar->setAutoFillBackground(true);
+    setAccessibleRole(*frmToolBar, QAccessible::ToolBar);
+    frmToolBar->setAccessibleName(QStringLiteral("Toolbar"));
     QFrame &bar = *frmToolBar;
 
     const FontSpec tahoma{QStringLiteral("Tahoma"), 15.75};
@@ -161,6 +167,10 @@ void FrmMain::createStatusLine()
     Label1 = label(client, "Label1", {240, 5760, 1455, 255}, "Current Position:", captionFont,
                    Qt::AlignLeft);
 
+    // The caption labels name the empty value labels beside them for screen readers.
+    Label1->setBuddy(lblTextPosition);
+    Label2->setBuddy(lblHighlighted);
+
     for (QLabel *indicator : {lblBold, lblItalic, lblUnderline}) {
         paintBackground(*indicator, lightGreen);
         indicator->hide();
@@ -203,9 +213,7 @@ void FrmMain::createMenus()
     menuSeparator(*mnuEdit, "mnuLine4");
     mnuClear = menuItem(*mnuEdit, "mnuClear", "Clear", Qt::Key_F12);
     mnuSelectAll = menuItem(*mnuEdit, "mnuSelectAll", "Select All", Qt::CTRL | Qt::Key_A);
-    mnuWrap = menuItem(*mnuEdit, "mnuWrap", "Word Wrap Mode");
-    mnuWrap->setCheckable(true);
-    mnuWrap->setChecked(true);
+    mnuWrap = checkMenuItem(*mnuEdit, "mnuWrap", "Word Wrap Mode", true);
     for (QAction *startsDisabled : {mnuCut, mnuCopy, mnuPaste, mnuClear})
         startsDisabled->setEnabled(false);
 
@@ -219,6 +227,9 @@ void FrmMain::createMenus()
     mnuDate1 = menuItem(*mnuDate, "mnuDate1", "## / ## / ##");
     mnuDate2 = menuItem(*mnuDate, "mnuDate2", "");
     mnuDate3 = menuItem(*mnuDate, "mnuDate3", "");
+    // Blank entries as designed, named only for screen readers.
+    setAccessibleMenuItemName(*mnuDate2, QStringLiteral("Insert Date"));
+    setAccessibleMenuItemName(*mnuDate3, QStringLiteral("Blank entry, does nothing"));
 
     mnuError = topMenu("mnuError", "Throw Errors");
     mnuError1 = menuItem(*mnuError, "mnuError1", "[53]  File Not Found");

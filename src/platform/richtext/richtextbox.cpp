@@ -489,6 +489,11 @@ void RichTextBox::SetFocus()
     d->edit->setFocus(Qt::OtherFocusReason);
 }
 
+void RichTextBox::setScreenReaderName(const QString &name)
+{
+    d->edit->setAccessibleName(name);
+}
+
 void RichTextBox::setWordWrap(bool on)
 {
     d->edit->setLineWrapMode(on ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);

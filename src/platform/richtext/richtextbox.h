@@ -95,6 +95,8 @@ public:
     void SelPrint(QPrinter &printer);
 
     void SetFocus();
+    // The name a screen reader gives the pane (it reads the editing widget inside).
+    void setScreenReaderName(const QString &name);
 
     // Word wrap at the control's right edge (on by default).
     void setWordWrap(bool on);

@@ -3,7 +3,13 @@
 # failure.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-test_packages=(xvfb xauth libreoffice-writer-nogui strace clang libclang-rt-14-dev llvm)
+test_packages=(xvfb xauth libreoffice-writer-nogui strace clang libclang-rt-14-dev llvm
+    # the package and the desktop files: cpack's dependency scan, the validators
+    dpkg-dev file binutils desktop-file-utils appstream
+    # the end-to-end tests: a window manager, input, windows, screenshots, the
+    # accessibility bus
+    openbox xdotool wmctrl xclip x11-utils imagemagick dbus-daemon dbus-bin at-spi2-core
+    python3-pyatspi)
 install_missing "${build_packages[@]}" "${test_packages[@]}"
 configure_and_build -DBUILD_TESTING=ON
 

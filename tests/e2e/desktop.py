@@ -16,6 +16,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 
 TITLE_SUFFIX = "  -  Tarvex 2.0b"
 TWIPS_PER_PIXEL = 15
@@ -255,3 +256,25 @@ class Editor:
 
     def close(self):
         _stop(self.process)
+
+
+class DesktopTest(unittest.TestCase):
+    """Test cases sharing one desktop per class; each test starts its own editors."""
+
+    accessibility = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop(accessibility=cls.accessibility)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+
+
+def main(extra_programs=()):
+    """Runs the test cases of the calling script where every program they need is here."""
+    missing = missing_programs(extra_programs)
+    if missing:
+        raise SystemExit(f"missing programs: {', '.join(missing)}")
+    unittest.main(module="__main__")

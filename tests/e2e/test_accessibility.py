@@ -3,9 +3,8 @@ with pyatspi as Orca reads it, and the events that typing raises."""
 
 import os
 import time
-import unittest
 
-from desktop import DEFAULT_TIMEOUT, Desktop, Editor, missing_programs
+from desktop import DEFAULT_TIMEOUT, DesktopTest, Editor, main
 
 TOOLBAR_BUTTONS = ["About Me", "New Document", "Open File", "Save File", "Print", "Bold",
                    "Italic", "Underline", "Cut (Ctrl + X)", "Copy (Ctrl + C)",
@@ -47,10 +46,12 @@ class Node:
         return list(reversed(names))
 
 
-class AccessibilityTest(unittest.TestCase):
+class AccessibilityTest(DesktopTest):
+    accessibility = True
+
     @classmethod
     def setUpClass(cls):
-        cls.desktop = Desktop(accessibility=True)
+        super().setUpClass()
         # pyatspi finds the accessibility bus through the session bus it is started on.
         os.environ.update(cls.desktop.env)
         import pyatspi
@@ -74,7 +75,7 @@ class AccessibilityTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.pyatspi.Registry.deregisterEventListener(
             cls.record, "object:text-changed:insert", "object:text-caret-moved")
-        cls.desktop.close()
+        super().tearDownClass()
 
     def setUp(self):
         self.events.clear()
@@ -187,7 +188,4 @@ class AccessibilityTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    missing = missing_programs(["dbus-daemon", "/usr/libexec/at-spi-bus-launcher"])
-    if missing:
-        raise SystemExit(f"missing programs: {', '.join(missing)}")
-    unittest.main()
+    main(["dbus-daemon", "/usr/libexec/at-spi-bus-launcher"])

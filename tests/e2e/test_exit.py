@@ -1,21 +1,11 @@
 """Ending the editor from outside: the exit question answered by key, and the frame's close."""
 
-import unittest
-
-from desktop import Desktop, Editor, missing_programs
+from desktop import DesktopTest, Editor, main
 
 EXIT_BUTTON = (120 + 8280 + 855 // 2, 120 + 615 // 2)  # twips: the frame's left + the button's
 
 
-class ExitTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = Desktop()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.close()
-
+class ExitTest(DesktopTest):
     def setUp(self):
         self.editor = Editor(self.desktop)
 
@@ -63,7 +53,4 @@ class ExitTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    missing = missing_programs()
-    if missing:
-        raise SystemExit(f"missing programs: {', '.join(missing)}")
-    unittest.main()
+    main()

@@ -8,9 +8,8 @@ import os
 import re
 import subprocess
 import tempfile
-import unittest
 
-from desktop import TITLE_SUFFIX, Desktop, Editor, missing_programs, wait_until
+from desktop import TITLE_SUFFIX, DesktopTest, Editor, main, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -35,15 +34,7 @@ def can_make_throwaway_roots():
         return result.returncode == 0
 
 
-class InstalledPackageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = Desktop()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.close()
-
+class InstalledPackageTest(DesktopTest):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="tarvex-package-")
         self.addCleanup(subprocess.run, ["rm", "-rf", self.scratch])
@@ -94,7 +85,4 @@ class InstalledPackageTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    missing = missing_programs(["dpkg-deb", "apt-get", "readelf", "unshare"])
-    if missing:
-        raise SystemExit(f"missing programs: {', '.join(missing)}")
-    unittest.main()
+    main(["dpkg-deb", "apt-get", "readelf", "unshare"])

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <clocale>
 #include <unistd.h>
 
 using namespace tarvex;
@@ -59,9 +60,15 @@ private:
     }
 
 private slots:
-    void init() { w = std::make_unique<DocumentWindow>(); }
+    void init()
+    {
+        // The system's reasons in the messages are in the locale's language: fix it.
+        QVERIFY(std::setlocale(LC_ALL, "C.UTF-8"));
+        w = std::make_unique<DocumentWindow>();
+    }
     void cleanup()
     {
+        std::setlocale(LC_ALL, "");
         QCOMPARE(w->messages().pendingAnswers(), 0);
         QCOMPARE(w->dialogs().pendingAnswers(), 0);
         w.reset();

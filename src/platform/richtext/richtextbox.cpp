@@ -4,8 +4,8 @@
 #include "platform/fileio/documentfile.h"
 #include "platform/fileio/filesystem.h"
 #include "platform/richtext/controlevents.h"
+#include "platform/richtext/documentlayout.h"
 #include "platform/richtext/fragmentwalk.h"
-#include "platform/richtext/layoutcompletion.h"
 #include "platform/richtext/richtexteditor.h"
 #include "platform/richtext/selectionstyle.h"
 #include "platform/richtext/textoffsets.h"
@@ -169,6 +169,7 @@ RichTextBox::RichTextBox(QWidget *parent)
     d->edit->setAcceptDrops(false);
     d->edit->setLineWrapMode(QTextEdit::WidgetWidth);
     d->edit->installEventFilter(this);
+    installLayout(d->doc());
     watchDocument();
 }
 
@@ -186,7 +187,6 @@ void RichTextBox::watchDocument()
     QObject::disconnect(d->changes);
     d->offsets = std::make_unique<TextOffsets>(d->doc());
     ++d->edits;
-    new LayoutCompletion(d->doc());
     d->changes = connect(&d->doc(), &QTextDocument::contentsChanged, this, [this] {
         ++d->edits;
         if (d->quiet == 0)
@@ -444,6 +444,7 @@ void RichTextBox::replaceDocument(std::unique_ptr<QTextDocument> document)
     QObject::disconnect(d->changes);
     d->offsets.reset();
     document->setParent(d->edit);
+    installLayout(*document);
     d->edit->setDocument(document.release());
     if (ours)
         delete previous;

@@ -1,0 +1,576 @@
+#include "platform/richtext/paragraphlayout.h"
+
+#include "platform/richtext/inlinepictures.h"
+
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+using Units = BlockHeights::Units;
+
+constexpr qreal kDefaultDpi = 96;
+// How long one background slice may lay out before it lets the event loop run.
+constexpr qint64 kSliceNs = 6'000'000;
+// An edit touching more paragraphs than this leaves the rest to the background.
+constexpr int kLayOutAtOnce = 64;
+
+// Qt's layout counts in 64ths of a pixel and truncates to them; so does this one, so that
+// both place every line alike.
+Units units(qreal pixels)
+{
+    return Units(pixels * 64);
+}
+
+qreal pixels(Units units)
+{
+    return qreal(units) / 64;
+}
+
+qreal paintScale(const QPaintDevice *device)
+{
+    return device ? device->logicalDpiY() / kDefaultDpi : 1;
+}
+
+struct LineHeights
+{
+    Units advance = 0; // from this line's top to the next's
+    Units bottom = 0;  // from this line's top to its bottom
+    Units shift = 0;   // how far the text is raised within the line box
+};
+
+LineHeights lineHeights(const QTextBlockFormat &format, const QTextLine &line, qreal scale)
+{
+    const qreal raw = std::ceil(line.ascent() + line.descent() + line.leading());
+    LineHeights h;
+    h.advance = units(format.lineHeight(raw, scale));
+    h.bottom = units(format.lineHeight(line.height(), scale));
+    const int type = format.lineHeightType();
+    if (type == QTextBlockFormat::FixedHeight)
+        h.shift = units(line.ascent() + std::max(line.leading(), qreal(0))) - (h.advance * 4) / 5;
+    else if (type == QTextBlockFormat::MinimumHeight)
+        h.shift = units(line.height()) - h.advance;
+    return h;
+}
+
+} // namespace
+
+ParagraphLayout::ParagraphLayout(QTextDocument *document)
+    : QAbstractTextDocumentLayout(document)
+{
+    registerHandler(QTextFormat::ImageObject, new InlinePictures(this));
+    m_background.setInterval(0);
+    connect(&m_background, &QTimer::timeout, this, &ParagraphLayout::layOutSlice);
+}
+
+bool ParagraphLayout::suits(const QTextDocument &document)
+{
+    return document.rootFrame()->childFrames().isEmpty();
+}
+
+ParagraphLayout::Frame ParagraphLayout::frame() const
+{
+    const QTextFrameFormat format = document()->rootFrame()->frameFormat();
+    const qreal edge = pixels(units(format.border())) + pixels(units(format.padding()));
+    Frame f;
+    f.width = pixels(units(document()->pageSize().width()));
+    f.left = pixels(units(format.leftMargin())) + edge;
+    f.right = f.width - pixels(units(format.rightMargin())) - edge;
+    f.top = pixels(units(format.topMargin())) + edge;
+    f.bottom = pixels(units(format.bottomMargin())) + edge;
+    return f;
+}
+
+qreal ParagraphLayout::contentWidth() const
+{
+    const Frame f = frame();
+    return f.right - f.left;
+}
+
+qreal ParagraphLayout::top(int blockNumber) const
+{
+    return frame().top +
+           pixels(m_heights.before(blockNumber) + m_paragraphs[size_t(blockNumber)].spaceAbove);
+}
+
+void ParagraphLayout::place(const QTextBlock &block) const
+{
+    block.layout()->setPosition(QPointF(frame().left, top(block.blockNumber())));
+}
+
+QTextBlock ParagraphLayout::blockAtY(qreal y) const
+{
+    const Units offset = units(y - frame().top);
+    return document()->findBlockByNumber(m_heights.indexAt(std::max<Units>(offset, 0)));
+}
+
+qreal ParagraphLayout::estimate(const QTextBlock &block) const
+{
+    const qreal width = contentWidth();
+    int lines = 1;
+    if (width > 0 && document()->defaultTextOption().wrapMode() != QTextOption::NoWrap)
+        lines = std::max(1, int(std::ceil(block.length() * m_charEstimate / width)));
+    return lines * m_lineEstimate;
+}
+
+void ParagraphLayout::updateSpaceAbove(const QTextBlock &block) const
+{
+    const int n = block.blockNumber();
+    Paragraph &p = m_paragraphs[size_t(n)];
+    Units space = 0;
+    const QTextBlock previous = block.previous();
+    if (previous.isValid()) {
+        qreal margin =
+            std::max(block.blockFormat().topMargin(), previous.blockFormat().bottomMargin());
+        if (margin > 0)
+            margin *= paintScale(paintDevice());
+        space = units(margin);
+    }
+    m_heights.set(n, m_heights.height(n) - p.spaceAbove + space);
+    p.spaceAbove = space;
+}
+
+void ParagraphLayout::layOut(const QTextBlock &block) const
+{
+    const int n = block.blockNumber();
+    Paragraph &p = m_paragraphs[size_t(n)];
+    if (p.dirty) {
+        p.dirty = false;
+        --m_dirtyCount;
+    }
+    QTextLayout *layout = block.layout();
+    if (!block.isVisible()) {
+        layout->clearLayout();
+        m_heights.set(n, 0);
+        p.spaceAbove = 0;
+        setWidth(p, 0);
+        return;
+    }
+    const QTextDocument &doc = *document();
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal scale = paintScale(paintDevice());
+    updateSpaceAbove(block);
+
+    const Qt::LayoutDirection direction = block.textDirection();
+    Units separatorRoom = 0;
+    if (doc.defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        separatorRoom =
+            units(QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
+    qreal indent = format.indent();
+    if (const QTextList *list = block.textList())
+        indent += list->format().indent();
+    const Units indentUnits = indent == 0 ? 0 : units(indent * scale * doc.indentWidth());
+    const bool rtl = direction == Qt::RightToLeft;
+    const Units leftMargin = units(format.leftMargin()) + (rtl ? separatorRoom : indentUnits);
+    const Units rightMargin = units(format.rightMargin()) + (rtl ? indentUnits : separatorRoom);
+
+    QTextOption option = doc.defaultTextOption();
+    option.setTextDirection(direction);
+    option.setTabs(format.tabPositions());
+    Qt::Alignment alignment = option.alignment();
+    if (format.hasProperty(QTextFormat::BlockAlignment))
+        alignment = format.alignment();
+    option.setAlignment(QStyle::visualAlignment(direction, alignment));
+    if (format.nonBreakableLines() || doc.pageSize().width() < 0)
+        option.setWrapMode(QTextOption::ManualWrap);
+    layout->setTextOption(option);
+    const bool wrapsAnywhereToo = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+
+    const Frame f = frame();
+    const Units frameLeft = units(f.left);
+    const Units left0 = frameLeft + leftMargin;
+    const Units right0 = units(f.right) - rightMargin;
+    Units y = 0;
+    Units bottom = 0;
+    Units widest = 0;
+    bool first = true;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        Units left = left0;
+        Units right = right0;
+        if (first) {
+            const Units textIndent = units(format.textIndent());
+            if (rtl)
+                right -= textIndent;
+            else
+                left += textIndent;
+            first = false;
+        }
+        line.setLineWidth(pixels(right - left));
+        if (units(line.naturalTextWidth()) > right - left) {
+            // A word wider than the line: break it anywhere, as Qt's layout does.
+            line.setLineWidth(pixels(right - left));
+            if (units(line.naturalTextWidth()) > right - left) {
+                if (wrapsAnywhereToo) {
+                    option.setWrapMode(QTextOption::WrapAnywhere);
+                    layout->setTextOption(option);
+                }
+                line.setLineWidth(std::max(line.naturalTextWidth(), pixels(right - left)));
+                if (wrapsAnywhereToo) {
+                    option.setWrapMode(QTextOption::WordWrap);
+                    layout->setTextOption(option);
+                }
+            }
+        }
+        const LineHeights h = lineHeights(format, line, scale);
+        line.setPosition(QPointF(pixels(left - frameLeft), pixels(y - h.shift)));
+        bottom = y + h.bottom;
+        y += h.advance;
+        widest = std::max(widest, units(line.x() + line.naturalTextWidth()) + rightMargin);
+    }
+    layout->endLayout();
+    y = std::max(y, bottom);
+    m_heights.set(n, p.spaceAbove + y);
+    setWidth(p, float(pixels(widest)));
+    place(block);
+}
+
+void ParagraphLayout::setWidth(Paragraph &paragraph, float width) const
+{
+    if (width < paragraph.width && paragraph.width >= m_widest)
+        m_widestStale = true;
+    paragraph.width = width;
+    m_widest = std::max(m_widest, width);
+}
+
+float ParagraphLayout::estimatedWidth(const QTextBlock &block) const
+{
+    const bool wraps = document()->defaultTextOption().wrapMode() != QTextOption::NoWrap;
+    return wraps ? 0 : float(block.length() * m_charEstimate);
+}
+
+void ParagraphLayout::ensureLaidOut(const QTextBlock &block) const
+{
+    if (block.isValid() && m_paragraphs[size_t(block.blockNumber())].dirty)
+        layOut(block);
+}
+
+void ParagraphLayout::resetAll()
+{
+    const QTextDocument &doc = *document();
+    const QFontMetricsF metrics(doc.defaultFont());
+    m_lineEstimate = std::ceil(metrics.height());
+    m_charEstimate = metrics.averageCharWidth();
+    const int count = doc.blockCount();
+    m_paragraphs.assign(size_t(count), Paragraph{});
+    m_dirtyCount = count;
+    m_firstDirty = 0;
+    m_widest = 0;
+    m_widestStale = false;
+    std::vector<Units> heights;
+    heights.reserve(size_t(count));
+    auto paragraph = m_paragraphs.begin();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next(), ++paragraph) {
+        block.clearLayout();
+        heights.push_back(units(estimate(block)));
+        setWidth(*paragraph, estimatedWidth(block));
+    }
+    m_heights.assign(std::move(heights));
+}
+
+void ParagraphLayout::replaceRange(int first, int removed, int inserted)
+{
+    const auto at = m_paragraphs.begin() + first;
+    for (auto it = at; it != at + removed; ++it) {
+        m_dirtyCount -= it->dirty;
+        m_widestStale = m_widestStale || it->width >= m_widest;
+    }
+    m_paragraphs.erase(at, at + removed);
+    m_paragraphs.insert(m_paragraphs.begin() + first, size_t(inserted), Paragraph{});
+    m_dirtyCount += inserted;
+    m_firstDirty = std::min(m_firstDirty, first);
+    m_heights.replace(first, removed, inserted, units(m_lineEstimate));
+}
+
+void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    const QTextDocument &doc = *document();
+    if (!m_framesReported && !suits(doc)) {
+        m_framesReported = true;
+        emit framesAppeared();
+    }
+    const QSizeF old = m_paragraphs.empty() ? QSizeF() : documentSize();
+    const int count = doc.blockCount();
+    const int length = doc.characterCount();
+    const QTextBlock firstBlock = doc.findBlock(std::clamp(from, 0, length - 1));
+    const int first = firstBlock.blockNumber();
+    const int last = doc.findBlock(std::clamp(from + charsAdded, 0, length - 1)).blockNumber();
+    const int inserted = last - first + 1;
+    const int removed = inserted - (count - int(m_paragraphs.size()));
+    const bool whole = (charsRemoved == 0 && charsAdded == length) || removed < 0 ||
+                       first + removed > int(m_paragraphs.size());
+    if (whole) {
+        resetAll();
+    } else {
+        if (removed == inserted) {
+            for (int n = first; n <= last; ++n) {
+                Paragraph &p = m_paragraphs[size_t(n)];
+                m_dirtyCount += !p.dirty;
+                p.dirty = true;
+            }
+            m_firstDirty = std::min(m_firstDirty, first);
+        } else {
+            replaceRange(first, removed, inserted);
+        }
+        QTextBlock block = firstBlock;
+        for (int n = first; n <= last; ++n, block = block.next()) {
+            if (inserted <= kLayOutAtOnce && !doc.pageSize().isNull())
+                layOut(block);
+            else
+                block.clearLayout();
+        }
+        // The paragraph after the change may meet a new margin above it.
+        if (block.isValid() && !m_paragraphs[size_t(block.blockNumber())].dirty)
+            updateSpaceAbove(block);
+    }
+    if (m_dirtyCount > 0)
+        m_background.start();
+    if (doc.pageSize().isNull())
+        return;
+    // Where the paragraphs below kept their places, only the changed ones are repainted.
+    const QSizeF now = documentSize();
+    const qreal changedTop =
+        whole ? 0 : top(first) - pixels(m_paragraphs[size_t(first)].spaceAbove);
+    const qreal changedBottom = now.height() == old.height() && !whole
+                                    ? top(std::min(last + 1, count - 1))
+                                    : qreal(INT_MAX);
+    emit update(QRectF(0, changedTop, qreal(INT_MAX), changedBottom - changedTop + 1));
+    reportSize(old);
+}
+
+void ParagraphLayout::reportSize(const QSizeF &old)
+{
+    const QSizeF now = documentSize();
+    if (now != old)
+        emit documentSizeChanged(now);
+}
+
+void ParagraphLayout::layOutSlice()
+{
+    const QTextDocument &doc = *document();
+    if (doc.pageSize().isNull() || m_dirtyCount == 0) {
+        m_background.stop();
+        return;
+    }
+    const QSizeF old = documentSize();
+    QElapsedTimer timer;
+    timer.start();
+    QTextBlock block = doc.findBlockByNumber(m_firstDirty);
+    const int firstChanged = m_firstDirty;
+    while (block.isValid() && timer.nsecsElapsed() < kSliceNs) {
+        ensureLaidOut(block);
+        block = block.next();
+        m_firstDirty = block.isValid() ? block.blockNumber() : int(m_paragraphs.size());
+    }
+    if (!block.isValid() && m_dirtyCount > 0)
+        m_firstDirty = 0; // some were marked behind the slice; start over
+    if (m_dirtyCount == 0)
+        m_background.stop();
+    // Paragraphs that met their real heights move what follows them.
+    emit update(QRectF(0, top(std::min(firstChanged, doc.blockCount() - 1)) - 1000, qreal(INT_MAX),
+                       qreal(INT_MAX)));
+    reportSize(old);
+}
+
+bool ParagraphLayout::isComplete() const
+{
+    return m_dirtyCount == 0;
+}
+
+QSizeF ParagraphLayout::documentSize() const
+{
+    if (m_widestStale) {
+        m_widestStale = false;
+        m_widest = 0;
+        for (const Paragraph &p : m_paragraphs)
+            m_widest = std::max(m_widest, p.width);
+    }
+    const Frame f = frame();
+    const qreal width = std::max(f.right - f.left, qreal(m_widest)) + f.left + (f.width - f.right);
+    return QSizeF(width, f.top + pixels(m_heights.total()) + f.bottom);
+}
+
+int ParagraphLayout::pageCount() const
+{
+    return 1;
+}
+
+QRectF ParagraphLayout::frameBoundingRect(QTextFrame *frame) const
+{
+    if (frame != document()->rootFrame())
+        return {};
+    return QRectF(QPointF(0, 0), documentSize());
+}
+
+QRectF ParagraphLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (document()->pageSize().isNull() || !block.isValid() || !block.isVisible() ||
+        block.blockNumber() >= int(m_paragraphs.size()))
+        return {};
+    ensureLaidOut(block);
+    place(block);
+    const QTextLayout *layout = block.layout();
+    QRectF rect = layout->boundingRect();
+    rect.moveTopLeft(layout->position());
+    return rect;
+}
+
+int ParagraphLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
+{
+    if (m_paragraphs.empty() || document()->pageSize().isNull())
+        return -1;
+    // Laying a paragraph out may move the one at this height; look again until it stays.
+    QTextBlock block = blockAtY(point.y());
+    for (int tries = 0; tries < 8 && m_paragraphs[size_t(block.blockNumber())].dirty; ++tries) {
+        layOut(block);
+        block = blockAtY(point.y());
+    }
+    ensureLaidOut(block);
+    place(block);
+    const QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
+        return accuracy == Qt::FuzzyHit ? block.position() : -1;
+    const QPointF local = point - layout->position();
+    int index = 0;
+    while (index + 1 < layout->lineCount() && local.y() >= layout->lineAt(index + 1).y())
+        ++index;
+    const QTextLine line = layout->lineAt(index);
+    if (accuracy == Qt::ExactHit &&
+        (local.y() < line.y() || local.y() > line.y() + line.height() || local.x() < line.x() ||
+         local.x() > line.x() + line.naturalTextWidth()))
+        return -1;
+    return block.position() + line.xToCursor(local.x());
+}
+
+void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
+{
+    if (m_paragraphs.empty() || document()->pageSize().isNull())
+        return;
+    const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, INT_MAX, INT_MAX);
+    painter->save();
+    painter->setPen(context.palette.color(QPalette::Text));
+    for (QTextBlock block = blockAtY(clip.top()); block.isValid(); block = block.next()) {
+        ensureLaidOut(block);
+        place(block);
+        const qreal y = block.layout()->position().y();
+        if (y > clip.bottom())
+            break;
+        drawBlock(painter, context, block);
+    }
+    painter->restore();
+}
+
+void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
+                                const QTextBlock &block) const
+{
+    QTextLayout *layout = block.layout();
+    const int start = block.position();
+    const int length = block.length();
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(QTextFormat::BackgroundBrush)) {
+        QRectF rect = layout->boundingRect();
+        rect.moveTopLeft(layout->position());
+        painter->fillRect(rect, format.background());
+    }
+    QList<QTextLayout::FormatRange> selections;
+    for (const Selection &selection : context.selections) {
+        const int from = selection.cursor.selectionStart() - start;
+        const int to = selection.cursor.selectionEnd() - start;
+        if (from < length && to > 0 && to > from) {
+            selections.append({from, to - from, selection.format});
+        } else if (!selection.cursor.hasSelection() &&
+                   selection.format.hasProperty(QTextFormat::FullWidthSelection) &&
+                   block.contains(selection.cursor.position())) {
+            // A full-width selection needs only a position to name its line.
+            const QTextLine line = layout->lineForTextPosition(selection.cursor.position() - start);
+            int lineLength = line.textLength();
+            if (line.textStart() + lineLength == length - 1)
+                ++lineLength;
+            selections.append({line.textStart(), lineLength, selection.format});
+        }
+    }
+    const QRectF clip = context.clip.isValid() ? context.clip : QRectF();
+    layout->draw(painter, QPointF(), selections, clip);
+    if (block.textList() && layout->lineCount() > 0)
+        drawListMarker(painter, block, layout->position() + layout->lineAt(0).position());
+
+    int cursor = context.cursorPosition;
+    if (cursor < -1)
+        cursor = -(cursor + 2); // shown whatever the blink
+    if (cursor >= start && cursor < start + length) {
+        const QVariant width = property("cursorWidth");
+        layout->drawCursor(painter, QPointF(), cursor - start, width.isValid() ? width.toInt() : 1);
+    }
+}
+
+void ParagraphLayout::drawListMarker(QPainter *painter, const QTextBlock &block,
+                                     const QPointF &lineTopLeft) const
+{
+    const QTextList *list = block.textList();
+    const QFont font = block.charFormat().font();
+    const QFontMetricsF metrics(font, paintDevice());
+    const QTextListFormat::Style style = list->format().style();
+    QString text;
+    QSizeF size;
+    switch (style) {
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare:
+        size = QSizeF(metrics.lineSpacing() / 3, metrics.lineSpacing() / 3);
+        break;
+    case QTextListFormat::ListStyleUndefined:
+        return;
+    default:
+        text = list->itemText(block);
+        size = QSizeF(metrics.horizontalAdvance(text), metrics.height());
+        break;
+    }
+    const QTextLine line = block.layout()->lineAt(0);
+    const qreal gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    const bool rtl = block.textDirection() == Qt::RightToLeft;
+    const qreal x =
+        rtl ? lineTopLeft.x() + line.width() + gap : lineTopLeft.x() - gap - size.width();
+    const qreal y =
+        lineTopLeft.y() + line.ascent() - metrics.ascent() + (metrics.height() - size.height()) / 2;
+    const QRectF rect(QPointF(x, y), size);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QBrush brush = block.charFormat().foreground();
+    const QColor colour = brush.style() == Qt::NoBrush ? painter->pen().color() : brush.color();
+    switch (style) {
+    case QTextListFormat::ListDisc:
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawEllipse(rect);
+        break;
+    case QTextListFormat::ListCircle:
+        painter->setPen(colour);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(rect);
+        break;
+    case QTextListFormat::ListSquare:
+        painter->fillRect(rect, colour);
+        break;
+    default:
+        painter->setPen(colour);
+        painter->setFont(font);
+        painter->drawText(QPointF(x, lineTopLeft.y() + line.ascent()), text);
+        break;
+    }
+    painter->restore();
+}
+
+} // namespace tarvex

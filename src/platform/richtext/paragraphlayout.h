@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/richtext/blockheights.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTimer>
+
+#include <vector>
+
+class QTextBlock;
+class QTextBlockFormat;
+
+namespace tarvex {
+
+// The rich-text control's document layout for documents of paragraphs only: a QTextLayout
+// per paragraph, laid out the way Qt's own document layout does (margins, indents, lists,
+// alignment, direction, tabs, line heights, pictures), but with the paragraphs' heights
+// kept in a BlockHeights tree. An edit lays out the paragraphs it touched and updates
+// their heights in O(log n); nothing walks the paragraphs that follow.
+//
+// Paragraphs not yet laid out carry an estimated height; those shown or asked about are
+// laid out at once, the rest a slice per turn of the event loop, so the height is exact
+// soon after a document is opened or the control resized.
+//
+// Tables and other frames are beyond it: when a document gains one, framesAppeared() is
+// emitted so that the owner can hand the document to Qt's layout; until then their
+// paragraphs are laid out as if the frames were not there.
+class ParagraphLayout final : public QAbstractTextDocumentLayout
+{
+    Q_OBJECT
+public:
+    explicit ParagraphLayout(QTextDocument *document);
+
+    // Whether the document can be laid out by this class: no tables or other frames.
+    static bool suits(const QTextDocument &document);
+
+    void draw(QPainter *painter, const PaintContext &context) override;
+    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override;
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    // True once every paragraph has its lines.
+    bool isComplete() const;
+
+signals:
+    void framesAppeared();
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    struct Frame
+    {
+        qreal left = 0, right = 0, top = 0, bottom = 0; // the content area's edges
+        qreal width = 0;                                // the page's
+    };
+
+    struct Paragraph
+    {
+        BlockHeights::Units spaceAbove = 0; // the margin between it and the one before
+        float width = 0;                    // its widest line with its margins
+        bool dirty = true;
+    };
+
+    Frame frame() const;
+    // Lays out one paragraph where its position in the tree puts it.
+    void layOut(const QTextBlock &block) const;
+    void ensureLaidOut(const QTextBlock &block) const;
+    qreal estimate(const QTextBlock &block) const;
+    float estimatedWidth(const QTextBlock &block) const;
+    void setWidth(Paragraph &paragraph, float width) const;
+    void resetAll();
+    void replaceRange(int first, int removed, int inserted);
+    void updateSpaceAbove(const QTextBlock &block) const;
+    void layOutSlice();
+    void reportSize(const QSizeF &old);
+    // The top of the paragraph's first line box, below its space above.
+    qreal top(int blockNumber) const;
+    void place(const QTextBlock &block) const;
+    QTextBlock blockAtY(qreal y) const;
+    qreal contentWidth() const;
+    void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
+    void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &at) const;
+
+    mutable BlockHeights m_heights; // each paragraph's space above and lines
+    mutable std::vector<Paragraph> m_paragraphs;
+    mutable int m_dirtyCount = 0;
+    mutable int m_firstDirty = 0; // no paragraph before it is dirty
+    mutable float m_widest = 0;
+    mutable bool m_widestStale = false; // a paragraph as wide as m_widest narrowed
+    qreal m_lineEstimate = 16;
+    qreal m_charEstimate = 8;
+    bool m_framesReported = false;
+    QTimer m_background;
+};
+
+} // namespace tarvex

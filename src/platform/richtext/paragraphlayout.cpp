@@ -3,6 +3,7 @@
 #include "platform/richtext/inlinepictures.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
@@ -521,7 +522,7 @@ void ParagraphLayout::drawListMarker(QPainter *painter, const QTextBlock &block,
 {
     const QTextList *list = block.textList();
     const QFont font = block.charFormat().font();
-    const QFontMetricsF metrics(font, paintDevice());
+    const QFontMetrics metrics(font, paintDevice()); // whole pixels, as Qt's layout
     const QTextListFormat::Style style = list->format().style();
     QString text;
     QSizeF size;
@@ -529,7 +530,7 @@ void ParagraphLayout::drawListMarker(QPainter *painter, const QTextBlock &block,
     case QTextListFormat::ListDisc:
     case QTextListFormat::ListCircle:
     case QTextListFormat::ListSquare:
-        size = QSizeF(metrics.lineSpacing() / 3, metrics.lineSpacing() / 3);
+        size = QSizeF(metrics.lineSpacing() / 3, metrics.lineSpacing() / 3); // whole pixels too
         break;
     case QTextListFormat::ListStyleUndefined:
         return;
@@ -539,12 +540,12 @@ void ParagraphLayout::drawListMarker(QPainter *painter, const QTextBlock &block,
         break;
     }
     const QTextLine line = block.layout()->lineAt(0);
-    const qreal gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
     const bool rtl = block.textDirection() == Qt::RightToLeft;
     const qreal x =
         rtl ? lineTopLeft.x() + line.width() + gap : lineTopLeft.x() - gap - size.width();
-    const qreal y =
-        lineTopLeft.y() + line.ascent() - metrics.ascent() + (metrics.height() - size.height()) / 2;
+    // Markers hang from the top of the first line, in the paragraph's starting font.
+    const qreal y = lineTopLeft.y() + (metrics.height() - size.height()) / 2;
     const QRectF rect(QPointF(x, y), size);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -567,7 +568,7 @@ void ParagraphLayout::drawListMarker(QPainter *painter, const QTextBlock &block,
     default:
         painter->setPen(colour);
         painter->setFont(font);
-        painter->drawText(QPointF(x, lineTopLeft.y() + line.ascent()), text);
+        painter->drawText(QPointF(x, lineTopLeft.y() + metrics.ascent()), text);
         break;
     }
     painter->restore();

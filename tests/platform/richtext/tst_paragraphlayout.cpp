@@ -1,0 +1,344 @@
+// ParagraphLayout against Qt's own document layout: the same small documents, laid out at
+// the same width, put every line at the same place; and after edits, the layout matches a
+// layout made from scratch.
+#include "platform/richtext/paragraphlayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTextList>
+
+#include <functional>
+#include <memory>
+
+using namespace tarvex;
+
+namespace {
+
+using Build = std::function<void(QTextCursor &)>;
+
+// A font every machine has: the test compares two layouts on the same machine, so which
+// face fontconfig picks does not matter, only that both get the same.
+QFont testFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    return font;
+}
+
+std::unique_ptr<QTextDocument> makeDocument(const Build &build, bool ours, qreal width,
+                                            QTextOption::WrapMode wrap)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(testFont());
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(wrap);
+    document->setDefaultTextOption(option);
+    if (ours)
+        document->setDocumentLayout(new ParagraphLayout(document.get()));
+    QTextCursor cursor(document.get());
+    build(cursor);
+    document->setPageSize(QSizeF(width, -1));
+    return document;
+}
+
+// Every paragraph's bounding rectangle and every line's place and extent, and the size.
+void compareLayouts(const QTextDocument &ours, const QTextDocument &qt)
+{
+    QCOMPARE(ours.blockCount(), qt.blockCount());
+    for (QTextBlock a = ours.begin(), b = qt.begin(); a.isValid(); a = a.next(), b = b.next()) {
+        const QString where = QStringLiteral("paragraph %1").arg(a.blockNumber());
+        QCOMPARE(ours.documentLayout()->blockBoundingRect(a),
+                 qt.documentLayout()->blockBoundingRect(b));
+        QVERIFY2(a.layout()->lineCount() == b.layout()->lineCount(), qPrintable(where));
+        for (int i = 0; i < a.layout()->lineCount(); ++i) {
+            const QTextLine x = a.layout()->lineAt(i);
+            const QTextLine y = b.layout()->lineAt(i);
+            const QString line = where + QStringLiteral(" line %1").arg(i);
+            QVERIFY2(x.textStart() == y.textStart() && x.textLength() == y.textLength(),
+                     qPrintable(line));
+            QVERIFY2(x.position() == y.position(), qPrintable(line));
+            QVERIFY2(x.height() == y.height() && x.width() == y.width(), qPrintable(line));
+            QVERIFY2(x.naturalTextWidth() == y.naturalTextWidth(), qPrintable(line));
+        }
+    }
+    // Once every paragraph has been asked for, the height is exact.
+    QCOMPARE(ours.documentLayout()->documentSize(), qt.documentLayout()->documentSize());
+}
+
+QString words(int count)
+{
+    static const QStringList list =
+        QStringLiteral("the quick brown fox jumps over a lazy dog while "
+                       "several other animals watch from the riverbank")
+            .split(u' ');
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += list.at(i % list.size()) + (i + 1 < count ? QStringLiteral(" ") : QString());
+    return text;
+}
+
+void paragraphs(QTextCursor &cursor, const QList<QTextBlockFormat> &formats, int wordCount = 30)
+{
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.setBlockFormat(formats.at(i));
+        cursor.insertText(words(wordCount + int(i) * 7));
+    }
+}
+
+QTextBlockFormat aligned(Qt::Alignment alignment)
+{
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    return format;
+}
+
+QTextBlockFormat margins(qreal top, qreal bottom, qreal left, qreal right)
+{
+    QTextBlockFormat format;
+    format.setTopMargin(top);
+    format.setBottomMargin(bottom);
+    format.setLeftMargin(left);
+    format.setRightMargin(right);
+    return format;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Build)
+
+class TestParagraphLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linesAsQtPlacesThem_data()
+    {
+        QTest::addColumn<Build>("build");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<QTextOption::WrapMode>("wrap");
+        const auto wordWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+
+        QTest::newRow("empty") << Build([](QTextCursor &) {}) << 300.0 << wordWrap;
+        QTest::newRow("wrapped paragraphs") << Build([](QTextCursor &c) {
+            paragraphs(c, {{}, {}, {}});
+        }) << 300.0 << wordWrap;
+        QTest::newRow("empty paragraphs") << Build([](QTextCursor &c) {
+            c.insertBlock();
+            c.insertBlock();
+            c.insertText(QStringLiteral("x"));
+            c.insertBlock();
+        }) << 300.0 << wordWrap;
+        QTest::newRow("alignments") << Build([](QTextCursor &c) {
+            paragraphs(c, {aligned(Qt::AlignRight), aligned(Qt::AlignHCenter),
+                           aligned(Qt::AlignJustify), aligned(Qt::AlignLeft)});
+        }) << 280.0 << wordWrap;
+        QTest::newRow("margins") << Build([](QTextCursor &c) {
+            paragraphs(c, {margins(5, 12, 20, 0), margins(8, 3, 0, 40), margins(20, 20, 10, 10),
+                           margins(0, 0, 0, 0)});
+        }) << 300.0 << wordWrap;
+        QTest::newRow("indents") << Build([](QTextCursor &c) {
+            QTextBlockFormat indented;
+            indented.setIndent(2);
+            QTextBlockFormat hanging;
+            hanging.setTextIndent(-15);
+            hanging.setLeftMargin(30);
+            QTextBlockFormat first;
+            first.setTextIndent(25);
+            paragraphs(c, {indented, hanging, first});
+        }) << 300.0 << wordWrap;
+        QTest::newRow("line heights") << Build([](QTextCursor &c) {
+            QTextBlockFormat proportional;
+            proportional.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+            QTextBlockFormat fixed;
+            fixed.setLineHeight(30, QTextBlockFormat::FixedHeight);
+            QTextBlockFormat minimum;
+            minimum.setLineHeight(25, QTextBlockFormat::MinimumHeight);
+            QTextBlockFormat distance;
+            distance.setLineHeight(6, QTextBlockFormat::LineDistanceHeight);
+            paragraphs(c, {proportional, fixed, minimum, distance});
+        }) << 300.0 << wordWrap;
+        QTest::newRow("mixed sizes and styles") << Build([](QTextCursor &c) {
+            for (int i = 0; i < 12; ++i) {
+                QTextCharFormat format;
+                format.setFontPointSize(8 + (i * 5) % 17);
+                format.setFontWeight(i % 3 ? QFont::Normal : QFont::Bold);
+                format.setFontItalic(i % 4 == 1);
+                c.insertText(words(5 + i) + QStringLiteral(" "), format);
+                if (i % 5 == 4)
+                    c.insertBlock();
+            }
+        }) << 260.0 << wordWrap;
+        QTest::newRow("right to left") << Build([](QTextCursor &c) {
+            c.insertText(QStringLiteral("שלום עולם זה טקסט בעברית שנמשך לאורך השורה ועוד קצת"));
+            c.insertBlock();
+            QTextBlockFormat rtl;
+            rtl.setLayoutDirection(Qt::RightToLeft);
+            rtl.setTextIndent(20);
+            c.setBlockFormat(rtl);
+            c.insertText(words(25));
+        }) << 240.0 << wordWrap;
+        QTest::newRow("tabs and line separators") << Build([](QTextCursor &c) {
+            QTextBlockFormat tabs;
+            tabs.setTabPositions({QTextOption::Tab(60, QTextOption::LeftTab),
+                                  QTextOption::Tab(180, QTextOption::RightTab)});
+            c.setBlockFormat(tabs);
+            c.insertText(QStringLiteral("a\tb\tc") + QChar::LineSeparator +
+                         QStringLiteral("\tlonger\tend") + QChar::LineSeparator + words(20));
+            c.insertBlock(QTextBlockFormat());
+            c.insertText(QStringLiteral("\t\tdefault tabs\t"));
+        }) << 300.0 << wordWrap;
+        QTest::newRow("a word wider than the line") << Build([](QTextCursor &c) {
+            c.insertText(QStringLiteral("short ") + QString(120, QLatin1Char('w')) +
+                         QStringLiteral(" tail words here"));
+        }) << 200.0 << wordWrap;
+        QTest::newRow("no wrap") << Build([](QTextCursor &c) {
+            paragraphs(c, {{}, aligned(Qt::AlignRight), margins(4, 4, 10, 10)});
+        }) << 250.0 << QTextOption::NoWrap;
+        QTest::newRow("lists") << Build([](QTextCursor &c) {
+            QTextListFormat bullets;
+            bullets.setStyle(QTextListFormat::ListDisc);
+            c.insertList(bullets);
+            c.insertText(words(20));
+            c.insertBlock();
+            c.insertText(words(3));
+            QTextListFormat numbers;
+            numbers.setStyle(QTextListFormat::ListDecimal);
+            numbers.setIndent(2);
+            c.insertBlock();
+            c.createList(numbers);
+            c.insertText(words(15));
+            c.insertBlock(QTextBlockFormat());
+            c.insertText(words(10));
+        }) << 300.0 << wordWrap;
+        QTest::newRow("pictures") << Build([](QTextCursor &c) {
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            c.document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("red")),
+                                      picture);
+            c.insertText(words(8) + QStringLiteral(" "));
+            c.insertImage(QStringLiteral("red"));
+            QTextImageFormat scaled;
+            scaled.setName(QStringLiteral("red"));
+            scaled.setWidth(80);
+            c.insertText(QStringLiteral(" and "));
+            c.insertImage(scaled);
+            c.insertText(QStringLiteral(" ") + words(12));
+        }) << 300.0 << wordWrap;
+    }
+
+    void linesAsQtPlacesThem()
+    {
+        QFETCH(Build, build);
+        QFETCH(qreal, width);
+        QFETCH(QTextOption::WrapMode, wrap);
+        const auto ours = makeDocument(build, true, width, wrap);
+        const auto qt = makeDocument(build, false, width, wrap);
+        compareLayouts(*ours, *qt);
+    }
+
+    // Edits re-lay only what they touch; the result matches a layout from scratch.
+    void editsLeaveTheLayoutOfAFreshDocument_data()
+    {
+        QTest::addColumn<Build>("edit");
+        QTest::newRow("a letter") << Build([](QTextCursor &c) {
+            c.setPosition(40);
+            c.insertText(QStringLiteral("x"));
+        });
+        QTest::newRow("a paragraph break") << Build([](QTextCursor &c) {
+            c.setPosition(100);
+            c.insertBlock();
+        });
+        QTest::newRow("joined paragraphs") << Build([](QTextCursor &c) {
+            c.movePosition(QTextCursor::Start);
+            c.movePosition(QTextCursor::EndOfBlock);
+            c.deleteChar();
+        });
+        QTest::newRow("a span over paragraphs removed") << Build([](QTextCursor &c) {
+            c.setPosition(30);
+            c.setPosition(900, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        });
+        QTest::newRow("text with breaks pasted") << Build([](QTextCursor &c) {
+            c.setPosition(500);
+            c.insertText(words(40) + QStringLiteral("\n") + words(3) + QStringLiteral("\n\n"));
+        });
+        QTest::newRow("a margin changed") << Build([](QTextCursor &c) {
+            c.setPosition(300);
+            c.mergeBlockFormat(margins(30, 25, 15, 5));
+        });
+        QTest::newRow("bigger text") << Build([](QTextCursor &c) {
+            c.setPosition(200);
+            c.setPosition(700, QTextCursor::KeepAnchor);
+            QTextCharFormat big;
+            big.setFontPointSize(24);
+            c.mergeCharFormat(big);
+        });
+        QTest::newRow("everything replaced") << Build([](QTextCursor &c) {
+            c.select(QTextCursor::Document);
+            c.insertText(words(50));
+        });
+        QTest::newRow("undone") << Build([](QTextCursor &c) {
+            c.setPosition(120);
+            c.insertText(words(30) + QStringLiteral("\n"));
+            c.document()->undo();
+        });
+    }
+
+    void editsLeaveTheLayoutOfAFreshDocument()
+    {
+        QFETCH(Build, edit);
+        const Build build = [](QTextCursor &c) {
+            for (int i = 0; i < 40; ++i) {
+                c.insertText(words(10 + i % 17));
+                c.insertBlock();
+            }
+        };
+        const auto ours = makeDocument(build, true, 300, QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Laid out in full before the edit, as a shown document would be.
+        for (QTextBlock b = ours->begin(); b.isValid(); b = b.next())
+            ours->documentLayout()->blockBoundingRect(b);
+        QTextCursor cursor(ours.get());
+        edit(cursor);
+        const auto fresh = std::make_unique<QTextDocument>();
+        fresh->setDefaultFont(testFont());
+        fresh->setDefaultTextOption(ours->defaultTextOption());
+        QTextCursor(fresh.get()).insertFragment(QTextDocumentFragment(ours.get()));
+        fresh->setPageSize(ours->pageSize());
+        compareLayouts(*ours, *fresh);
+    }
+
+    // Not laid out yet, a document still answers for any place, and laying it out in the
+    // background ends with every paragraph's lines.
+    void theBackgroundLaysOutEverything()
+    {
+        const auto ours = makeDocument(
+            [](QTextCursor &c) {
+                for (int i = 0; i < 3000; ++i) {
+                    c.insertText(words(10 + i % 23));
+                    c.insertBlock();
+                }
+            },
+            true, 300, QTextOption::WrapAtWordBoundaryOrAnywhere);
+        auto &layout = static_cast<ParagraphLayout &>(*ours->documentLayout());
+        QVERIFY(!layout.isComplete());
+        const QTextBlock last = ours->lastBlock().previous();
+        QVERIFY(layout.blockBoundingRect(last).height() > 0);
+        QVERIFY(layout.hitTest(QPointF(10, layout.documentSize().height() / 2), Qt::FuzzyHit) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(layout.isComplete(), 20000);
+        const auto qt = makeDocument(
+            [&](QTextCursor &c) { c.insertFragment(QTextDocumentFragment(ours.get())); }, false,
+            300, QTextOption::WrapAtWordBoundaryOrAnywhere);
+        compareLayouts(*ours, *qt);
+    }
+};
+
+QTEST_MAIN(TestParagraphLayout)
+#include "tst_paragraphlayout.moc"

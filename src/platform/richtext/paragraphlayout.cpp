@@ -381,8 +381,9 @@ void ParagraphLayout::layOutSlice()
     if (m_dirtyCount == 0)
         m_background.stop();
     // Paragraphs that met their real heights move what follows them.
-    emit update(QRectF(0, top(std::min(firstChanged, doc.blockCount() - 1)) - 1000, qreal(INT_MAX),
-                       qreal(INT_MAX)));
+    const int changed = std::min(firstChanged, doc.blockCount() - 1);
+    const qreal changedTop = top(changed) - pixels(m_paragraphs[size_t(changed)].spaceAbove);
+    emit update(QRectF(0, changedTop, qreal(INT_MAX), qreal(INT_MAX)));
     reportSize(old);
 }
 

@@ -178,11 +178,12 @@ class Desktop:
 class Editor:
     """The editor's process on a desktop and its main window."""
 
-    def __init__(self, desktop, binary=None, process=None):
-        """Starts the binary (the build's by default), or takes a process that has become
-        the editor."""
+    def __init__(self, desktop, binary=None, process=None, cwd=None):
+        """Starts the binary (the build's by default) in folder cwd, or takes a process
+        that has become the editor."""
         self.desktop = desktop
-        self.process = process or desktop.spawn([binary or os.environ["TARVEX_BINARY"]])
+        self.process = process or desktop.spawn([binary or os.environ["TARVEX_BINARY"]],
+                                                cwd=cwd or desktop.home)
         self.window = wait_until(lambda: self._main_window(), "the editor's window")
         self.desktop.run(["xdotool", "windowactivate", "--sync", self.window])
 
@@ -203,6 +204,21 @@ class Editor:
         return wait_until(lambda: next((w for w, pid, t in self.desktop.windows()
                                         if pid == self.process.pid and t == title), None),
                           f"a window titled {title!r}")
+
+    def other_window(self, known):
+        """Waits for a window of this process that is none of the known ones."""
+        return wait_until(lambda: next(((w, t) for w, pid, t in self.desktop.windows()
+                                        if pid == self.process.pid and w not in known), None),
+                          "a new window of the editor")
+
+    def choose_in_file_dialog(self, title, path):
+        """Types a path into the file dialog of that title, as a person would, and confirms.
+        The dialog opens with its name box selected, so typing replaces the name; selecting
+        it again would hand it to the X11 primary selection."""
+        dialog = self.window_titled(title)
+        self.type(path)
+        self.key("Return")
+        return dialog
 
     def wait_window_gone(self, window):
         wait_until(lambda: all(w != window for w, _, _ in self.desktop.windows()),

@@ -3,6 +3,7 @@
 from desktop import DesktopTest, Editor, main
 
 EXIT_BUTTON = (120 + 8280 + 855 // 2, 120 + 615 // 2)  # twips: the frame's left + the button's
+PASTE_PANE = (120 + 9135 // 2, 6120 + 855 // 2)
 
 
 class ExitTest(DesktopTest):
@@ -16,6 +17,11 @@ class ExitTest(DesktopTest):
         if way == "File menu":
             self.editor.key("alt+f")
             self.editor.key("x")
+        elif way == "paste pane menu":
+            # The pane's pop-up menu ends in its Exit item.
+            self.editor.click(self.editor.at_twips(*PASTE_PANE), button=3)
+            self.editor.key("Up")
+            self.editor.key("Return")
         else:
             self.editor.click(self.editor.at_twips(*EXIT_BUTTON))
         return self.editor.window_titled("Confirm Exit")
@@ -30,6 +36,8 @@ class ExitTest(DesktopTest):
             ("File menu", "Escape", False),
             ("toolbar button", "n", False),
             ("toolbar button", "y", True),
+            ("paste pane menu", "n", False),
+            ("paste pane menu", "y", True),
         ]
         for way, answer, ends in cases:
             with self.subTest(way=way, answer=answer):

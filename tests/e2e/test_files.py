@@ -1,0 +1,157 @@
+"""Saving from outside: typing, the file dialog, the paste buffer against the system
+clipboard, and a disk that is full. Checked by the bytes on disk and the window title."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from desktop import TITLE_SUFFIX, DesktopTest, Editor, main, wait_until
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EDITOR = (120, 840, 9135, 4815)  # twips: left, top, width, height in the client area
+
+
+def contents(path):
+    try:
+        with open(path, "rb") as file:
+            return file.read()
+    except FileNotFoundError:
+        return None
+
+
+def can_mount_in_a_namespace():
+    if os.geteuid() != 0 or shutil.which("unshare") is None:
+        return False
+    with tempfile.TemporaryDirectory() as folder:
+        probe = subprocess.run(["unshare", "-m", "sh", "-c",
+                                'mount --make-rprivate / && mount -t tmpfs tmpfs "$0"',
+                                folder], capture_output=True)
+        return probe.returncode == 0
+
+
+class FilesTest(DesktopTest):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="tarvex-files-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def start(self):
+        editor = Editor(self.desktop, cwd=self.folder)
+        self.addCleanup(editor.close)
+        return editor
+
+    def test_typed_text_saved_with_ctrl_s_into_a_new_path(self):
+        for name in ["typed.txt", "a new name with blanks.txt", "no extension"]:
+            with self.subTest(name=name):
+                editor = self.start()
+                path = os.path.join(self.folder, name)
+                editor.type("abc")
+                editor.key("ctrl+s")
+                dialog = editor.choose_in_file_dialog("Save As", path)
+                editor.wait_window_gone(dialog)
+                wait_until(lambda: contents(path) == b"abc\r\n", "the saved file")
+                wait_until(lambda: editor.title() == path + TITLE_SUFFIX, "the new title")
+
+                # Named now: the next Save writes there without asking.
+                editor.type("d")
+                editor.key("ctrl+s")
+                wait_until(lambda: contents(path) == b"abcd\r\n", "the second save")
+                self.assertEqual([t for _, _, t in self.desktop.windows() if t == "Save As"],
+                                 [])
+                editor.close()
+
+    def own_selection(self, selection, text):
+        """Puts text on an X11 selection, served by xclip until someone else takes it."""
+        owner = self.desktop.spawn(["xclip", "-selection", selection, "-quiet", "-i"],
+                                   stdin=subprocess.PIPE)
+        owner.stdin.write(text.encode())
+        owner.stdin.close()
+        wait_until(lambda: self.read_selection(selection) == text,
+                   f"xclip to own the {selection} selection")
+
+    def copy_and_paste_with_the_mouse(self, editor):
+        """Types two lines, drags over the first, copies, clicks below the text and pastes."""
+        editor.type("abc")
+        editor.key("Return")
+        editor.type("xyz")
+        left, top, width, height = EDITOR
+        first_line_y = top + 12 * 15
+        # From before the first letter to well past the end of the first line.
+        editor.drag(editor.at_twips(left + 3 * 15, first_line_y),
+                    editor.at_twips(left + width - 40 * 15, first_line_y))
+        editor.key("ctrl+c")
+        # Below the last line: the caret goes to the end of the document.
+        editor.click(editor.at_twips(left + width // 2, top + height - 30 * 15))
+        editor.key("ctrl+v")
+
+    def test_paste_buffer_leaves_the_system_clipboard_alone(self):
+        sentinel = "sentinel on the clipboard"
+        self.own_selection("clipboard", sentinel)
+        editor = self.start()
+        self.copy_and_paste_with_the_mouse(editor)
+        editor.key("ctrl+s")
+        path = os.path.join(self.folder, "pasted.txt")
+        editor.wait_window_gone(editor.choose_in_file_dialog("Save As", path))
+        wait_until(lambda: contents(path) is not None, "the saved file")
+        self.assertEqual(contents(path), b"abc\r\nxyzabc\r\n")
+        self.assertEqual(self.read_selection("clipboard"), sentinel)
+
+    # Known fault: selecting with the mouse takes the X11 primary selection from its owner
+    # (and offers nothing), because the rich-text control still announces each mouse
+    # selection. Drop the marker once the control keeps out of the selection.
+    @unittest.expectedFailure
+    def test_mouse_selection_leaves_the_primary_selection_alone(self):
+        sentinel = "sentinel on the primary selection"
+        self.own_selection("primary", sentinel)
+        editor = self.start()
+        self.copy_and_paste_with_the_mouse(editor)
+        # Saving proves the keys before it were handled; the name is typed over the
+        # dialog's preselected name, which does not touch the selection.
+        editor.key("ctrl+s")
+        path = os.path.join(self.folder, "pasted.txt")
+        editor.wait_window_gone(editor.choose_in_file_dialog("Save As", path))
+        wait_until(lambda: contents(path) is not None, "the saved file")
+        self.assertEqual(self.read_selection("primary"), sentinel)
+
+    def read_selection(self, selection):
+        result = subprocess.run(["xclip", "-selection", selection, "-o"], env=self.desktop.env,
+                                capture_output=True, text=True, timeout=10)
+        return result.stdout if result.returncode == 0 else None
+
+    def test_a_save_onto_a_full_disk_reports_it_and_keeps_the_old_file(self):
+        if not can_mount_in_a_namespace():
+            self.skipTest("needs root and mounts in a mount namespace")
+        disk = os.path.join(self.folder, "disk")
+        os.mkdir(disk)
+        # The tmpfs exists only in the editor's mount namespace; its root shows it to us.
+        process = self.desktop.spawn(["unshare", "-m", os.path.join(HERE, "full-disk.sh"), disk,
+                                      os.environ["TARVEX_BINARY"]])
+        editor = Editor(self.desktop, process=process)
+        self.addCleanup(editor.close)
+        seen = f"/proc/{process.pid}/root{disk}"
+        old = contents(os.path.join(seen, "old.txt"))
+        self.assertEqual(old, b"old contents\r\n")
+
+        editor.type("new text that does not fit")
+        editor.key("ctrl+s")
+        known = {editor.window}
+        dialog = editor.choose_in_file_dialog("Save As", os.path.join(disk, "old.txt"))
+        known.add(dialog)
+        # The dialog asks before it replaces the file.
+        question, _ = editor.other_window(known)
+        known.add(question)
+        editor.key("y")
+        message, title = editor.other_window(known)
+        self.assertEqual(contents(os.path.join(seen, "old.txt")), old)
+        editor.key("Escape")
+        editor.wait_window_gone(message)
+        self.assertTrue(editor.running(), f"the editor ended after the message {title!r}")
+        self.assertEqual(editor.title(), "NoName.txt" + TITLE_SUFFIX)
+        self.assertEqual(contents(os.path.join(seen, "old.txt")), old)
+        # Nothing half-written is left beside it.
+        self.assertEqual(sorted(os.listdir(seen)), ["filler", "old.txt", "ready"])
+
+
+if __name__ == "__main__":
+    main(["xclip"])

@@ -186,6 +186,7 @@ class Editor:
                                                 cwd=cwd or desktop.home)
         self.window = wait_until(lambda: self._main_window(), "the editor's window")
         self.desktop.run(["xdotool", "windowactivate", "--sync", self.window])
+        self.wait_active(self.window)
 
     def _main_window(self):
         for window, pid, title in self.desktop.windows():
@@ -200,16 +201,27 @@ class Editor:
         return None
 
     def window_titled(self, title):
-        """Waits for a window of this process with the given title and returns its id."""
-        return wait_until(lambda: next((w for w, pid, t in self.desktop.windows()
-                                        if pid == self.process.pid and t == title), None),
-                          f"a window titled {title!r}")
+        """Waits for a window of this process with the given title to show and take the
+        keyboard, and returns its id."""
+        window = wait_until(lambda: next((w for w, pid, t in self.desktop.windows()
+                                          if pid == self.process.pid and t == title), None),
+                            f"a window titled {title!r}")
+        self.wait_active(window)
+        return window
+
+    def wait_active(self, window):
+        """Waits until the window manager gives the window the keyboard: keys sent before
+        would reach the window behind it."""
+        wait_until(lambda: self.desktop.run(["xdotool", "getactivewindow"], check=False)
+                   .strip() == str(int(window, 16)), f"window {window} to be active")
 
     def other_window(self, known):
         """Waits for a window of this process that is none of the known ones."""
-        return wait_until(lambda: next(((w, t) for w, pid, t in self.desktop.windows()
-                                        if pid == self.process.pid and w not in known), None),
-                          "a new window of the editor")
+        window, title = wait_until(lambda: next(((w, t) for w, pid, t in self.desktop.windows()
+                                                 if pid == self.process.pid and w not in known),
+                                                None), "a new window of the editor")
+        self.wait_active(window)
+        return window, title
 
     def choose_in_file_dialog(self, title, path):
         """Types a path into the file dialog of that title, as a person would, and confirms.
@@ -263,6 +275,20 @@ class Editor:
     def click(self, point, button=1):
         self.move_pointer(point)
         self.desktop.run(["xdotool", "click", str(button)])
+
+    def visible_windows(self):
+        """Every mapped window of the process, pop-up menus included (which the window
+        manager does not manage)."""
+        found = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                  str(self.process.pid)], check=False)
+        return set(found.split())
+
+    def open_popup_menu(self, point):
+        """Presses the right button there and waits for the pop-up menu to show, so that
+        keys go to it."""
+        before = self.visible_windows()
+        self.click(point, button=3)
+        wait_until(lambda: self.visible_windows() - before, "a pop-up menu")
 
     def drag(self, start, end):
         self.move_pointer(start)

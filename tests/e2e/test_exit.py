@@ -1,6 +1,8 @@
 """Ending the editor from outside: the exit question answered by key, and the frame's close."""
 
-from desktop import DesktopTest, Editor, main
+import os
+
+from desktop import DesktopTest, Editor, main, wait_until
 
 EXIT_BUTTON = (120 + 8280 + 855 // 2, 120 + 615 // 2)  # twips: the frame's left + the button's
 PASTE_PANE = (120 + 9135 // 2, 6120 + 855 // 2)
@@ -19,7 +21,7 @@ class ExitTest(DesktopTest):
             self.editor.key("x")
         elif way == "paste pane menu":
             # The pane's pop-up menu ends in its Exit item.
-            self.editor.click(self.editor.at_twips(*PASTE_PANE), button=3)
+            self.editor.open_popup_menu(self.editor.at_twips(*PASTE_PANE))
             self.editor.key("Up")
             self.editor.key("Return")
         else:
@@ -52,6 +54,18 @@ class ExitTest(DesktopTest):
                     self.editor.wait_window_gone(question)
                     self.assertTrue(self.editor.running())
                     self.assertEqual(self.editor.title(), title)
+
+    def test_typing_goes_on_in_the_editor_after_no(self):
+        question = self.ask_to_exit("File menu")
+        self.editor.key("n")
+        self.editor.wait_window_gone(question)
+        self.editor.type("still here")
+        self.editor.key("ctrl+s")
+        path = os.path.join(self.desktop.home, "after-no.txt")
+        self.editor.wait_window_gone(self.editor.choose_in_file_dialog("Save As", path))
+        wait_until(lambda: os.path.exists(path), "the saved file")
+        with open(path, "rb") as saved:
+            self.assertEqual(saved.read(), b"still here\r\n")
 
     def test_closing_from_the_frame_ends_without_a_question(self):
         self.editor.type("unsaved")

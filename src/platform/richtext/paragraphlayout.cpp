@@ -111,7 +111,7 @@ void ParagraphLayout::place(const QTextBlock &block) const
     block.layout()->setPosition(QPointF(frame().left, top(block.blockNumber())));
 }
 
-QTextBlock ParagraphLayout::blockAtY(qreal y) const
+QTextBlock ParagraphLayout::blockAt(qreal y) const
 {
     const Units offset = units(y - frame().top);
     return document()->findBlockByNumber(m_heights.indexAt(std::max<Units>(offset, 0)));
@@ -369,6 +369,7 @@ void ParagraphLayout::layOutSlice()
     const QSizeF old = documentSize();
     QElapsedTimer timer;
     timer.start();
+    emit aboutToMoveParagraphs();
     QTextBlock block = doc.findBlockByNumber(m_firstDirty);
     const int firstChanged = m_firstDirty;
     while (block.isValid() && timer.nsecsElapsed() < kSliceNs) {
@@ -385,6 +386,7 @@ void ParagraphLayout::layOutSlice()
     const qreal changedTop = top(changed) - pixels(m_paragraphs[size_t(changed)].spaceAbove);
     emit update(QRectF(0, changedTop, qreal(INT_MAX), qreal(INT_MAX)));
     reportSize(old);
+    emit paragraphsMoved();
 }
 
 bool ParagraphLayout::isComplete() const
@@ -435,10 +437,10 @@ int ParagraphLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy)
     if (m_paragraphs.empty() || document()->pageSize().isNull())
         return -1;
     // Laying a paragraph out may move the one at this height; look again until it stays.
-    QTextBlock block = blockAtY(point.y());
+    QTextBlock block = blockAt(point.y());
     for (int tries = 0; tries < 8 && m_paragraphs[size_t(block.blockNumber())].dirty; ++tries) {
         layOut(block);
-        block = blockAtY(point.y());
+        block = blockAt(point.y());
     }
     ensureLaidOut(block);
     place(block);
@@ -464,7 +466,7 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, INT_MAX, INT_MAX);
     painter->save();
     painter->setPen(context.palette.color(QPalette::Text));
-    for (QTextBlock block = blockAtY(clip.top()); block.isValid(); block = block.next()) {
+    for (QTextBlock block = blockAt(clip.top()); block.isValid(); block = block.next()) {
         ensureLaidOut(block);
         place(block);
         const qreal y = block.layout()->position().y();

@@ -41,11 +41,19 @@ public:
     QRectF frameBoundingRect(QTextFrame *frame) const override;
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
+    // The paragraph at the height y (the first or the last beyond the ends).
+    QTextBlock blockAt(qreal y) const;
+
     // True once every paragraph has its lines.
     bool isComplete() const;
 
 signals:
     void framesAppeared();
+    // Around each slice of the background layout, which moves paragraphs as their real
+    // heights replace the estimates: a view can note what it shows before and scroll to
+    // it after.
+    void aboutToMoveParagraphs();
+    void paragraphsMoved();
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -79,7 +87,6 @@ private:
     // The top of the paragraph's first line box, below its space above.
     qreal top(int blockNumber) const;
     void place(const QTextBlock &block) const;
-    QTextBlock blockAtY(qreal y) const;
     qreal contentWidth() const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
     void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &at) const;

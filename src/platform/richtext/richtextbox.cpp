@@ -6,6 +6,7 @@
 #include "platform/richtext/controlevents.h"
 #include "platform/richtext/documentlayout.h"
 #include "platform/richtext/fragmentwalk.h"
+#include "platform/richtext/paragraphlayout.h"
 #include "platform/richtext/richtexteditor.h"
 #include "platform/richtext/selectionstyle.h"
 #include "platform/richtext/textoffsets.h"
@@ -186,11 +187,33 @@ void RichTextBox::watchDocument()
 {
     QObject::disconnect(d->changes);
     d->offsets = std::make_unique<TextOffsets>(d->doc());
+    if (auto *layout = qobject_cast<ParagraphLayout *>(d->doc().documentLayout()))
+        keepShownTextInPlace(*layout);
     ++d->edits;
     d->changes = connect(&d->doc(), &QTextDocument::contentsChanged, this, [this] {
         ++d->edits;
         if (d->quiet == 0)
             emit Change();
+    });
+}
+
+void RichTextBox::keepShownTextInPlace(ParagraphLayout &layout)
+{
+    // The paragraph at the top of the view and how far into it the view starts.
+    struct Anchor
+    {
+        QTextBlock block;
+        qreal offset = 0;
+    };
+    auto anchor = std::make_shared<Anchor>();
+    QScrollBar &bar = *d->edit->verticalScrollBar();
+    connect(&layout, &ParagraphLayout::aboutToMoveParagraphs, this, [&layout, &bar, anchor] {
+        anchor->block = layout.blockAt(bar.value());
+        anchor->offset = bar.value() - layout.blockBoundingRect(anchor->block).top();
+    });
+    connect(&layout, &ParagraphLayout::paragraphsMoved, this, [&layout, &bar, anchor] {
+        if (anchor->block.isValid() && bar.value() > 0)
+            bar.setValue(qRound(layout.blockBoundingRect(anchor->block).top() + anchor->offset));
     });
 }
 

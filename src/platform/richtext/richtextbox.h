@@ -16,6 +16,7 @@ class QTextDocument;
 namespace tarvex {
 
 class FileSystem;
+class ParagraphLayout;
 
 // The rich-text editing control. It speaks in the units of its Text: every line break
 // (a paragraph break, or a line separator inside a paragraph) is CR LF there and counts
@@ -137,6 +138,7 @@ private:
     class QuietChanges;
 
     void watchDocument();
+    void keepShownTextInPlace(ParagraphLayout &layout);
     void replaceDocument(std::unique_ptr<QTextDocument> document);
     void mergeSelectionFormat(const QTextCharFormat &format);
 

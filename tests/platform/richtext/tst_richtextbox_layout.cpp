@@ -1,5 +1,8 @@
 // RichTextBox on long documents: keys typed while the rest of the document is still being
 // laid out leave every paragraph laid out and the whole document reachable.
+#include "platform/richtext/documentlayout.h"
+#include "platform/richtext/layoutcompletion.h"
+#include "platform/richtext/paragraphlayout.h"
 #include "platform/richtext/richtextbox.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -7,9 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <functional>
 #include <memory>
@@ -18,7 +23,7 @@ using namespace tarvex;
 
 namespace {
 
-using Keys = std::function<void(QTextEdit &)>;
+using Actions = std::function<void(RichTextBox &, QTextEdit &)>;
 
 // A document long enough that laying it out takes many turns of the event loop.
 QByteArray longRtf(int paragraphs)
@@ -43,7 +48,7 @@ QTextBlock firstBlockWithoutLines(const QTextDocument &document)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Keys)
+Q_DECLARE_METATYPE(Actions)
 
 class TestRichTextBoxLayout : public QObject
 {
@@ -52,28 +57,49 @@ class TestRichTextBoxLayout : public QObject
 private slots:
     void keysDuringTheBackgroundLayout_data()
     {
-        QTest::addColumn<int>("caret");
-        QTest::addColumn<Keys>("keys");
-        const auto clicks = [](const QString &text) {
-            return Keys([text](QTextEdit &edit) { QTest::keyClicks(&edit, text); });
-        };
-        const auto key = [](Qt::Key k, int times) {
-            return Keys([k, times](QTextEdit &edit) {
-                for (int i = 0; i < times; ++i)
-                    QTest::keyClick(&edit, k);
+        QTest::addColumn<Actions>("actions");
+        const auto typed = [](int caret, const QString &text) {
+            return Actions([caret, text](RichTextBox &box, QTextEdit &edit) {
+                box.setSelStart(caret);
+                QTest::keyClicks(&edit, text);
             });
         };
-        QTest::newRow("a letter at the start") << 0 << clicks(QStringLiteral("x"));
-        QTest::newRow("words near the start") << 40 << clicks(QStringLiteral("some words"));
-        QTest::newRow("Enter at the start") << 0 << key(Qt::Key_Return, 3);
-        QTest::newRow("Delete near the start") << 5 << key(Qt::Key_Delete, 4);
-        QTest::newRow("Backspace joining paragraphs") << 200 << key(Qt::Key_Backspace, 150);
+        const auto pressed = [](int caret, Qt::Key key, int times) {
+            return Actions([caret, key, times](RichTextBox &box, QTextEdit &edit) {
+                box.setSelStart(caret);
+                for (int i = 0; i < times; ++i)
+                    QTest::keyClick(&edit, key);
+            });
+        };
+        QTest::newRow("a letter at the start") << typed(0, QStringLiteral("x"));
+        QTest::newRow("words near the start") << typed(40, QStringLiteral("some words"));
+        QTest::newRow("Enter at the start") << pressed(0, Qt::Key_Return, 3);
+        QTest::newRow("Delete near the start") << pressed(5, Qt::Key_Delete, 4);
+        QTest::newRow("Backspace joining paragraphs") << pressed(200, Qt::Key_Backspace, 150);
+        QTest::newRow("resized between keys") << Actions([](RichTextBox &box, QTextEdit &edit) {
+            QTest::keyClicks(&edit, QStringLiteral("ab"));
+            box.resize(200, 300);
+            QTest::keyClick(&edit, Qt::Key_Return);
+            box.resize(360, 240);
+        });
+        QTest::newRow("scrolled to the middle, typed there")
+            << Actions([](RichTextBox &box, QTextEdit &edit) {
+                   QScrollBar &bar = *edit.verticalScrollBar();
+                   bar.setValue(bar.maximum() / 2);
+                   QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+                   QVERIFY(box.SelStart() > 0);
+                   QTest::keyClicks(&edit, QStringLiteral("middle"));
+               });
+        QTest::newRow("word wrap off and on") << Actions([](RichTextBox &box, QTextEdit &edit) {
+            box.setWordWrap(false);
+            QTest::keyClick(&edit, Qt::Key_Delete);
+            box.setWordWrap(true);
+        });
     }
 
     void keysDuringTheBackgroundLayout()
     {
-        QFETCH(int, caret);
-        QFETCH(Keys, keys);
+        QFETCH(Actions, actions);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("long.rtf"));
         {
@@ -88,8 +114,9 @@ private slots:
         QTextEdit &edit = *box->findChild<QTextEdit *>();
         box->LoadFile(path);
         box->SetFocus();
-        box->setSelStart(caret);
-        keys(edit); // before the event loop has had a turn to lay out more
+        actions(*box, edit); // before the event loop has had a turn to lay out more
+        if (QTest::currentTestFailed())
+            return;
 
         const QTextDocument &document = box->document();
         QTRY_VERIFY_WITH_TIMEOUT(!firstBlockWithoutLines(document).isValid(), 10000);
@@ -110,6 +137,86 @@ private slots:
         QTRY_VERIFY(edit.viewport()->rect().contains(edit.cursorRect()));
         const QRectF last = document.documentLayout()->blockBoundingRect(document.lastBlock());
         QVERIFY(last.bottom() - bar.value() <= edit.viewport()->height());
+    }
+
+    // Scrolled down before the paragraphs above are laid out, the control keeps showing the
+    // same text while their real heights replace the estimates.
+    void theShownTextStaysInPlace()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.rtf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(longRtf(4000));
+        }
+        RichTextBox box;
+        box.resize(360, 240);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTextEdit &edit = *box.findChild<QTextEdit *>();
+        box.LoadFile(path);
+        QScrollBar &bar = *edit.verticalScrollBar();
+        bar.setValue(bar.maximum() / 2);
+        const QTextCursor shown = edit.cursorForPosition(QPoint(5, 5));
+        const QTextDocument &document = box.document();
+        QVERIFY(firstBlockWithoutLines(document).isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(!firstBlockWithoutLines(document).isValid(), 10000);
+        QCOMPARE(edit.cursorForPosition(QPoint(5, 5)).blockNumber(), shown.blockNumber());
+    }
+
+    // Qt's own layout, which documents with tables use, stops short when an edit comes
+    // before it is done; LayoutCompletion lays out the rest.
+    void qtsLayoutIsCompletedAfterAnEarlyEdit()
+    {
+        QTextEdit edit;
+        edit.resize(360, 240);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        new LayoutCompletion(*edit.document());
+        QStringList lines;
+        for (int i = 0; i < 4000; ++i)
+            lines << QStringLiteral("Line %1 with words enough to wrap once or twice in a "
+                                    "narrow control, and then some.")
+                         .arg(i);
+        edit.setPlainText(lines.join(u'\n'));
+        QTest::keyClicks(&edit, QStringLiteral("early"));
+        const QTextDocument &document = *edit.document();
+        QTRY_VERIFY_WITH_TIMEOUT(!firstBlockWithoutLines(document).isValid(), 10000);
+        const qreal height = document.documentLayout()->documentSize().height();
+        QTRY_VERIFY(
+            qAbs(edit.verticalScrollBar()->maximum() + edit.viewport()->height() - height) <= 2);
+    }
+
+    // Tables are laid out by Qt's own layout: a document with one starts there, and a
+    // document that gains one moves there, keeping its text and its caret.
+    void tablesGoToQtsLayout()
+    {
+        QTextDocument withTable;
+        QTextCursor(&withTable).insertTable(2, 2);
+        installLayout(withTable);
+        QVERIFY(!qobject_cast<ParagraphLayout *>(withTable.documentLayout()));
+
+        RichTextBox box;
+        box.resize(360, 240);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTextEdit &edit = *box.findChild<QTextEdit *>();
+        box.setText(QStringLiteral("first\r\nsecond"));
+        QVERIFY(qobject_cast<ParagraphLayout *>(box.document().documentLayout()));
+        box.setSelStart(5);
+        QTextCursor cursor = edit.textCursor();
+        cursor.insertTable(2, 2);
+        edit.setTextCursor(cursor);
+        QTRY_VERIFY(!qobject_cast<ParagraphLayout *>(box.document().documentLayout()));
+        QTest::keyClicks(&edit, QStringLiteral("cell"));
+        const QTextCursor caret = edit.textCursor();
+        QVERIFY(caret.currentTable());
+        QCOMPARE(caret.block().text(), QStringLiteral("cell"));
+        QVERIFY(caret.block().layout()->lineCount() > 0);
+        QVERIFY(edit.viewport()->rect().contains(edit.cursorRect()));
+        QVERIFY(box.Text().startsWith(QStringLiteral("first")));
+        QVERIFY(box.Text().endsWith(QStringLiteral("second")));
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/commandsource.h"
+
 class QWidget;
 
 namespace tarvex {
@@ -20,14 +22,6 @@ struct DocumentControls
     CommonDialog &openDialog;
     MessageBoxes &messages;
     FileSystem &files;
-};
-
-// Whether a command ends by giving the focus back to the editor (toolbar buttons) or
-// leaves it where it is (menu items).
-enum class Focus
-{
-    BackToEditor,
-    Stays
 };
 
 // The file-type list of the Open and Save dialogs.

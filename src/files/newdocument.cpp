@@ -9,7 +9,7 @@
 
 namespace tarvex {
 
-void newDocument(const DocumentControls &controls, Focus focus)
+void newDocument(const DocumentControls &controls, From from)
 {
     // 1. Ask.
     const int answer =
@@ -23,7 +23,7 @@ void newDocument(const DocumentControls &controls, Focus focus)
         controls.window.setWindowTitle(DocumentTitle(untitled));
     }
     // 3. The button gives the focus back, whatever the answer.
-    if (focus == Focus::BackToEditor)
+    if (from == From::Button)
         controls.editor.SetFocus();
 }
 

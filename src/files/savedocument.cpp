@@ -98,7 +98,7 @@ private:
 
 } // namespace
 
-void saveDocument(const DocumentControls &controls, Focus focus)
+void saveDocument(const DocumentControls &controls, From from)
 {
     SaveRun save(controls);
     CommonDialog &dialog = controls.saveAsDialog;
@@ -128,7 +128,7 @@ void saveDocument(const DocumentControls &controls, Focus focus)
         /* 6 */ [&] { save.closeFile(); },
         /* 7 */ [&] { save.showName(); },
     };
-    if (focus == Focus::BackToEditor)
+    if (from == From::Button)
         steps.push_back(/* 8 */ [&] { controls.editor.SetFocus(); });
     save.run(steps);
 }

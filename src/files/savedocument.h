@@ -7,7 +7,7 @@ namespace tarvex {
 // Save, from the toolbar and the File menu: the editor's plain text to the document name,
 // asking for a name first while the document is unnamed ("NoName.txt" exactly). The button
 // gives the focus back to the editor once every step up to the title has run.
-void saveDocument(const DocumentControls &controls, Focus focus);
+void saveDocument(const DocumentControls &controls, From from);
 
 // Save As, from the File menu: always asks for the name, then saves as Save does.
 void saveDocumentAs(const DocumentControls &controls);

@@ -124,18 +124,18 @@ void FrmMain::bindEvents()
             [this, &popups](int button) { popupOnRightButton(popups, *mnuX, button); });
 
     connect(cmdNew, &QPushButton::clicked, this,
-            [this] { newDocument(documentControls(), Focus::BackToEditor); });
+            [this] { newDocument(documentControls(), From::Button); });
     connect(mnuNew, &QAction::triggered, this,
-            [this] { newDocument(documentControls(), Focus::Stays); });
+            [this] { newDocument(documentControls(), From::MenuItem); });
     // The toolbar's Open, which the menu item's Open is step for step, and which Retry on a
     // missing file runs.
     const auto toolbarOpen = [this] { openDocument(documentControls()); };
     connect(cmdOpen, &QPushButton::clicked, this, toolbarOpen);
     connect(mnuOpen, &QAction::triggered, this, toolbarOpen);
     connect(cmdSave, &QPushButton::clicked, this,
-            [this] { saveDocument(documentControls(), Focus::BackToEditor); });
+            [this] { saveDocument(documentControls(), From::Button); });
     connect(mnuSave, &QAction::triggered, this,
-            [this] { saveDocument(documentControls(), Focus::Stays); });
+            [this] { saveDocument(documentControls(), From::MenuItem); });
     connect(mnuSaveAs, &QAction::triggered, this, [this] { saveDocumentAs(documentControls()); });
 
     const std::pair<QAction *, FileErrorCode> throwErrors[] = {

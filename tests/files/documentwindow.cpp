@@ -2,8 +2,10 @@
 
 #include "window/documenttitle.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 namespace tarvex {
@@ -13,6 +15,16 @@ DocumentWindow::DocumentWindow()
     if (!folder.isValid())
         QTest::qFail("no temporary folder", __FILE__, __LINE__);
     window->setFileSystem(disk);
+}
+
+void DocumentWindow::run(const QString &control)
+{
+    if (auto *button = window->findChild<QPushButton *>(control))
+        button->click();
+    else if (auto *item = window->findChild<QAction *>(control))
+        item->trigger();
+    else
+        QTest::qFail(qPrintable("no control " + control), __FILE__, __LINE__);
 }
 
 QStringList DocumentWindow::entries() const

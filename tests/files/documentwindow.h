@@ -23,6 +23,9 @@ struct DocumentWindow : StartedWindow
     ScriptedMessageBoxes &messages() { return services.messages; }
     ScriptedDialogs &dialogs() { return services.dialogs; }
 
+    // Runs a command by its control's designed name, as a click on it does.
+    void run(const QString &control);
+
     QString path(const QString &name) const { return folder.filePath(name); }
     // Everything in the folder, hidden files included: a save must leave nothing behind.
     QStringList entries() const;

@@ -33,14 +33,7 @@ private:
     CommonDialog &saveAsDialog() { return *w->frm().saveAsDialog; }
     CommonDialog &openDialog() { return *w->frm().openDialog; }
 
-    // Runs a command by its control's designed name, as a click on it does.
-    void run(const QString &control)
-    {
-        if (auto *button = w->frm().findChild<QPushButton *>(control))
-            button->click();
-        else
-            w->frm().findChild<QAction *>(control)->trigger();
-    }
+    void run(const QString &control) { w->run(control); }
 
     // A named document with text, and the focus away from the editor.
     void startFromNamedDocument()

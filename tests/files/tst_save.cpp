@@ -55,13 +55,7 @@ private:
     RichTextBox &editor() { return *w->frm().txtEditor; }
     CommonDialog &saveAsDialog() { return *w->frm().saveAsDialog; }
 
-    void run(const QString &control)
-    {
-        if (auto *button = w->frm().findChild<QPushButton *>(control))
-            button->click();
-        else
-            w->frm().findChild<QAction *>(control)->trigger();
-    }
+    void run(const QString &control) { w->run(control); }
 
     // A document already saved under a name, with its file on disk and the focus away from
     // the editor.

@@ -11,9 +11,12 @@
 #include "editing/styletoggle.h"
 #include "editing/textenabling.h"
 #include "errors/throwerrors.h"
+#include "files/formattedsave.h"
 #include "files/newdocument.h"
 #include "files/opendocument.h"
+#include "files/printcommands.h"
 #include "files/savedocument.h"
+#include "platform/dialogs/dialogpresenter.h"
 #include "platform/failures/runtimefailure.h"
 #include "platform/richtext/richtextbox.h"
 #include "window/about.h"
@@ -100,6 +103,11 @@ DocumentControls FrmMain::documentControls()
     return {*this, *txtEditor, *saveAsDialog, *openDialog, m_services.messages, *m_files};
 }
 
+PrintControls FrmMain::printControls()
+{
+    return {*printerDialog, m_services.dialogs.printer(), m_services.messages, *m_files};
+}
+
 void FrmMain::bindEvents()
 {
     MessageBoxes &messages = m_services.messages;
@@ -151,6 +159,13 @@ void FrmMain::bindEvents()
 
     for (QAction *item : {mnuSelectAll, mnuSelect})
         connect(item, &QAction::triggered, this, [this] { selectAll(*txtEditor); });
+
+    connect(mnuSaveAsRich, &QAction::triggered, this,
+            [this] { saveFormatted(documentControls()); });
+    connect(cmdPrint, &QPushButton::clicked, this,
+            [this] { printDocument(printControls(), *txtEditor); });
+    connect(mnuPrint, &QAction::triggered, this,
+            [this] { printWindowCopies(printControls(), *centralWidget()); });
 }
 
 } // namespace tarvex

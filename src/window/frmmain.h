@@ -16,6 +16,7 @@ class CommonDialog;
 class FileSystem;
 class RichTextBox;
 struct DocumentControls;
+struct PrintControls;
 
 // The one window of the program. It builds every control from the design, owns them for
 // the whole run and binds each control event to its command; nothing is laid out at run
@@ -125,6 +126,7 @@ private:
     void createPopupMenus();
     void bindEvents();
     DocumentControls documentControls();
+    PrintControls printControls();
 
     Services m_services;
     FileSystem *m_files = nullptr;

@@ -14,7 +14,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -495,10 +495,13 @@ void RichTextBox::SaveFile(const QString &path)
     d->fileSystem().replaceAtomically(path, rtf::writeRtf(d->doc()));
 }
 
-void RichTextBox::SelPrint(QPrinter &printer)
+void RichTextBox::SelPrint(QPagedPaintDevice &printer)
 {
     const QTextCursor cursor = d->cursor();
-    if (!cursor.hasSelection()) {
+    // All of it prints from the document itself, without a copy of the selection.
+    const bool everything = cursor.selectionStart() == 0 &&
+                            cursor.selectionEnd() == d->doc().characterCount() - 1;
+    if (!cursor.hasSelection() || everything) {
         d->doc().print(&printer);
         return;
     }

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTextCharFormat;
 class QTextDocument;
 
@@ -92,8 +92,9 @@ public:
     // Writes all content as RTF, replacing any file of that name only once the new one is
     // complete.
     void SaveFile(const QString &path);
-    // Prints the selection with its formatting, or all content when nothing is selected.
-    void SelPrint(QPrinter &printer);
+    // Prints the selection with its formatting, or all content when nothing is selected,
+    // on as many pages of the device (a printer, a PDF) as it needs.
+    void SelPrint(QPagedPaintDevice &printer);
 
     void SetFocus();
     // The name a screen reader gives the pane (it reads the editing widget inside).

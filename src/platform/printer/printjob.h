@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QBuffer>
+#include <QPainter>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QPageLayout;
+class QPagedPaintDevice;
+class QPdfWriter;
+class QPrinter;
+
+namespace tarvex {
+
+class FileSystem;
+
+// The number a failure to print carries; the file error table has no row for it.
+inline constexpr std::int32_t PrinterErrorNumber = 482;
+
+// One print job on the program's printer: the printer's device context for the length of
+// a command. Either one document prints itself on device(), or pages are painted one by
+// one with nextPage(); finish() then hands the job over.
+//
+// A printer set to print into a PDF file gets its job made in memory, and the file is
+// replaced only once the job is complete, through the file layer: a failure leaves any
+// earlier file whole. A real printer is printed on directly. Whatever goes wrong fails
+// with a RuntimeFailure that carries the reason, at the latest in finish(), so a job never
+// fails unnoticed.
+class PrintJob
+{
+public:
+    // The job starts with the first use of device() or nextPage(), which fails when there
+    // is nothing to print on: no printer is installed and no PDF file was chosen, or the
+    // chosen printer is gone.
+    PrintJob(QPrinter &printer, FileSystem &files);
+    ~PrintJob();
+    PrintJob(const PrintJob &) = delete;
+    PrintJob &operator=(const PrintJob &) = delete;
+
+    // The paper and margins chosen for the printer.
+    QPageLayout pageLayout() const;
+
+    // The device a document prints itself on, opening and closing its own painter, at the
+    // printer's resolution.
+    QPagedPaintDevice &device();
+    // A painter on the next page: the first call starts the job, each later one a new page.
+    // The pages are drawn in dotsPerInch units, chosen when the job starts (0: the
+    // printer's resolution); the output stays as sharp as the printer makes it.
+    QPainter &nextPage(int dotsPerInch = 0);
+    // Ends the job and hands it over: the PDF file is written, or the printer is checked
+    // to have taken the job. A job with nothing printed writes nothing.
+    void finish();
+
+private:
+    void start(int dotsPerInch);
+    bool toPdfFile() const { return m_writer != nullptr; }
+    [[noreturn]] void fail(const QString &reason) const;
+
+    QPrinter &m_printer;
+    FileSystem &m_files;
+    const int m_printerResolution;
+    QString m_pdfPath;
+    QBuffer m_pdf;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+    bool m_started = false;
+    bool m_finished = false;
+};
+
+} // namespace tarvex

@@ -9,7 +9,9 @@ test_packages=(xvfb xauth libreoffice-writer-nogui strace clang libclang-rt-14-d
     # the end-to-end tests: a window manager, input, windows, screenshots, the
     # accessibility bus
     openbox xdotool wmctrl xclip x11-utils imagemagick dbus-daemon dbus-bin at-spi2-core
-    python3-pyatspi)
+    python3-pyatspi
+    # the printed pages: pdfinfo, pdftotext, pdfimages, pdftoppm
+    poppler-utils)
 install_missing "${build_packages[@]}" "${test_packages[@]}"
 configure_and_build -DBUILD_TESTING=ON
 

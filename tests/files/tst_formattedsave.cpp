@@ -207,7 +207,8 @@ private slots:
     {
         QTest::addColumn<Stage>("stage");
         QTest::addColumn<int>("number");
-        QTest::newRow("device not ready at the start") << Stage::Open << int(FileErrorCode::DiskNotReady);
+        QTest::newRow("device not ready at the start")
+            << Stage::Open << int(FileErrorCode::DiskNotReady);
         QTest::newRow("disk full while writing") << Stage::Write << int(DiskFullNumber);
         QTest::newRow("failure to commit") << Stage::Close << SystemErrorBase + 5;
     }

@@ -1,11 +1,12 @@
 // The two Print commands: the Print dialog, the fixed message, and what reaches the printer,
 // here a PDF file read back with poppler's tools.
-#include "../window/startedwindow.h"
+#include "documentwindow.h"
 #include "pdftools.h"
 #include "readonlyfolder.h"
 
 #include "files/printcommands.h"
 #include "platform/dialogs/commondialog.h"
+#include "platform/fileio/fileerrno.h"
 #include "platform/richtext/richtextbox.h"
 #include "platform/services/messagebox.h"
 #include "window/frmmain.h"
@@ -13,32 +14,56 @@
 #include <QAction>
 #include <QDir>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QtTest>
 
+#include <optional>
+
 using namespace tarvex;
+
+namespace {
+
+using Copies = std::optional<std::int16_t>;
+
+// An RTF document of `pages` short paragraphs, each on a page of its own.
+QByteArray pagedRtf(int pages)
+{
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 ";
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            rtf += "\\page ";
+        rtf += "Sheet number " + QByteArray::number(page) + "\\par ";
+    }
+    return rtf + "}";
+}
+
+} // namespace
 
 class PrintCommandsTest : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<StartedWindow> m_started;
+    std::unique_ptr<DocumentWindow> w;
 
-    FrmMain *window() const { return m_started->window.get(); }
+    FrmMain *window() const { return w->window.get(); }
     RichTextBox &editor() const { return *window()->txtEditor; }
-    TestServices &services() const { return m_started->services; }
+    TestServices &services() const { return w->services; }
     QString printed() const { return services().dialogs.printFile(); }
 
-    // What the user sees between the dialog and the printing, checked as it shows.
+    // The message shows after the dialog and before anything is printed.
     void expectPrintingMessage()
     {
         services().messages.answer(MsgAnswer::Ok);
-        services().messages.onShow([this](const ShownMessageBox &box) {
+        const QByteArray before = fileBytes(printed());
+        services().messages.onShow([this, before](const ShownMessageBox &box) {
             if (box.title != PrintingTitle)
                 return;
             QCOMPARE(services().dialogs.count(DialogKind::Printer), 1);
-            QVERIFY(!QFile::exists(printed()));
+            QCOMPARE(fileBytes(printed()), before);
         });
     }
 
@@ -51,8 +76,8 @@ private:
                      "I'm sorry, but Printing is dead for today.  Please try back tommorow!"));
         QCOMPARE(box.title, QStringLiteral("Yo Dude!"));
         QCOMPARE(box.style, 16);
-        const DialogRequest dialog = services().dialogs.requests(DialogKind::Printer).front();
-        QVERIFY(dialog.makeDefault);
+        QCOMPARE(services().dialogs.count(DialogKind::Printer), 1);
+        QVERIFY(services().dialogs.requests(DialogKind::Printer).front().makeDefault);
     }
 
     // The one failure message that follows the printing message.
@@ -64,37 +89,101 @@ private:
         QVERIFY2(failure.text.contains(mentions), qPrintable(failure.text));
     }
 
+    void printFrom(bool button)
+    {
+        if (button)
+            QTest::mouseClick(window()->cmdPrint, Qt::LeftButton);
+        else
+            window()->mnuPrint->trigger();
+    }
+
 private slots:
-    void init() { m_started = std::make_unique<StartedWindow>(); }
-    void cleanup() { m_started.reset(); }
+    void init() { w = std::make_unique<DocumentWindow>(); }
+    void cleanup() { w.reset(); }
+
+    void buttonPrintsTheWholeDocumentAndPutsTheCaretAtTheStart_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<Copies>("answer");
+        QTest::newRow("part selected") << 7 << 5 << Copies(1);
+        QTest::newRow("caret inside") << 12 << 0 << Copies(1);
+        QTest::newRow("dialog cancelled") << 7 << 5 << Copies();
+        QTest::newRow("copies chosen: still one print") << 0 << 3 << Copies(4);
+    }
+    void buttonPrintsTheWholeDocumentAndPutsTheCaretAtTheStart()
+    {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(Copies, answer);
+        editor().setText(QStringLiteral("Opening words\r\nbold middle\r\nClosing words"));
+        editor().setSelStart(15);
+        editor().setSelLength(4);
+        editor().setSelBold(true);
+        editor().setSelStart(start);
+        editor().setSelLength(length);
+        services().dialogs.answerPrinter(answer);
+        expectPrintingMessage();
+        printFrom(true);
+
+        checkPrintingMessage();
+        QCOMPARE(services().messages.count(), 1);
+        QCOMPARE(pdfPageCount(printed()), 1);
+        const QString text = pdfText(printed());
+        for (const char *words : {"Opening words", "bold middle", "Closing words"})
+            QVERIFY2(text.contains(QLatin1String(words)), qPrintable(text));
+        QCOMPARE(editor().SelStart(), 0);
+        QCOMPARE(editor().SelLength(), 0);
+    }
+
+    void buttonPrintsLongDocumentsOnAllTheirPages()
+    {
+        writeFileBytes(w->path("paged.rtf"), pagedRtf(5));
+        editor().LoadFile(w->path("paged.rtf"));
+        services().dialogs.answerPrinter(1);
+        expectPrintingMessage();
+        printFrom(true);
+
+        QCOMPARE(pdfPageCount(printed()), 5);
+        const QStringList sheets = pdfText(printed()).split(u'\f', Qt::SkipEmptyParts);
+        QCOMPARE(sheets.size(), 5);
+        for (int page = 1; page <= 5; ++page)
+            QVERIFY2(sheets[page - 1].contains(QStringLiteral("Sheet number %1").arg(page)),
+                     qPrintable(sheets[page - 1]));
+    }
 
     void menuPrintsOnePageOfTheWindowPerCopy_data()
     {
-        QTest::addColumn<std::optional<std::int16_t>>("answer");
+        QTest::addColumn<Copies>("answer");
         QTest::addColumn<int>("pages");
-        QTest::newRow("one copy") << std::optional<std::int16_t>(1) << 1;
-        QTest::newRow("three copies") << std::optional<std::int16_t>(3) << 3;
-        QTest::newRow("cancelled: the copies held before") << std::optional<std::int16_t>() << 1;
+        QTest::newRow("one copy") << Copies(1) << 1;
+        QTest::newRow("three copies") << Copies(3) << 3;
+        QTest::newRow("cancelled: the copies held before") << Copies() << 1;
     }
     void menuPrintsOnePageOfTheWindowPerCopy()
     {
-        QFETCH(std::optional<std::int16_t>, answer);
+        QFETCH(Copies, answer);
         QFETCH(int, pages);
         editor().setText(QStringLiteral("window words"));
         editor().setSelStart(2);
         editor().setSelLength(3);
         services().dialogs.answerPrinter(answer);
         expectPrintingMessage();
-        window()->mnuPrint->trigger();
+        printFrom(false);
 
         checkPrintingMessage();
         QCOMPARE(services().messages.count(), 1);
         QCOMPARE(pdfPageCount(printed()), pages);
-        const QStringList sheets = pdfText(printed()).split(u'\f', Qt::SkipEmptyParts);
-        QCOMPARE(sheets.size(), pages);
-        for (const QString &sheet : sheets) {
-            QVERIFY2(sheet.contains("window words") && sheet.contains("Current Position:"),
-                     qPrintable(sheet));
+        // Each page holds the window: the editor's text shows dark in the editor's place.
+        const QWidget &client = *window()->centralWidget();
+        for (int page = 1; page <= pages; ++page) {
+            const QImage sheet = pdfPageImage(printed(), page, 60);
+            const QRect inked = inkedArea(sheet);
+            const qreal scale = qreal(inked.width()) / client.width();
+            const QRect editorArea(inked.topLeft() +
+                                       (QPointF(editor().geometry().topLeft()) * scale).toPoint(),
+                                   (QSizeF(editor().size()) * scale).toSize());
+            QVERIFY2(darkPixels(sheet, editorArea) > 20, qPrintable(QString::number(page)));
         }
         QCOMPARE(editor().SelStart(), 2);
         QCOMPARE(editor().SelLength(), 3);
@@ -111,7 +200,7 @@ private slots:
         QFETCH(std::int16_t, copies);
         services().dialogs.answerPrinter(copies);
         expectPrintingMessage();
-        window()->mnuPrint->trigger();
+        printFrom(false);
         checkPrintingMessage();
         QCOMPARE(services().messages.count(), 1);
         QVERIFY(!QFile::exists(printed()));
@@ -119,34 +208,62 @@ private slots:
 
     // With no printer installed and no PDF file chosen, the user is told; nothing else
     // changes.
+    void noPrinterIsReported_data()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("button") << true;
+        QTest::newRow("menu item") << false;
+    }
     void noPrinterIsReported()
     {
+        QFETCH(bool, button);
         services().dialogs.printer().setOutputFileName(QString());
         editor().setText(QStringLiteral("kept"));
         services().dialogs.answerPrinter(1);
         expectPrintingMessage();
         services().messages.answer(MsgAnswer::Ok);
-        window()->mnuPrint->trigger();
+        printFrom(button);
         checkPrintingMessage();
         checkOneFailureMessage(QStringLiteral("PDF"));
         QCOMPARE(editor().Text(), QStringLiteral("kept"));
     }
 
+    void pdfInAReadOnlyFolderIsReportedAndLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("button") << true;
+        QTest::newRow("menu item") << false;
+    }
     void pdfInAReadOnlyFolderIsReportedAndLeavesNoFile()
     {
+        QFETCH(bool, button);
         QTemporaryDir locked;
         const QString target = QDir(locked.path()).filePath(QStringLiteral("copy.pdf"));
         services().dialogs.printer().setOutputFileName(target);
+        editor().setText(QStringLiteral("text"));
         services().dialogs.answerPrinter(2);
         expectPrintingMessage();
         services().messages.answer(MsgAnswer::Ok);
         {
             ReadOnlyFolder readOnly(locked.path());
-            window()->mnuPrint->trigger();
+            printFrom(button);
         }
         checkPrintingMessage();
         checkOneFailureMessage(target);
         QCOMPARE(QDir(locked.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+
+    // A full disk, which a test cannot make for real, keeps the earlier PDF whole.
+    void fullDiskKeepsTheEarlierPdf()
+    {
+        writeFileBytes(printed(), "the earlier PDF");
+        w->disk.fail(FaultyDisk::Stage::Write, DiskFullNumber);
+        services().dialogs.answerPrinter(1);
+        expectPrintingMessage();
+        services().messages.answer(MsgAnswer::Ok);
+        printFrom(true);
+        checkOneFailureMessage(printed());
+        QCOMPARE(fileBytes(printed()), QByteArray("the earlier PDF"));
     }
 };
 

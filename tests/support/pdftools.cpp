@@ -44,10 +44,9 @@ QString pdfInfo(const QString &path)
 
 int pdfPageCount(const QString &path)
 {
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
-                           QRegularExpression::MultilineOption)
-            .match(pdfInfo(path));
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                                                             QRegularExpression::MultilineOption)
+                                              .match(pdfInfo(path));
     return pages.hasMatch() ? pages.captured(1).toInt() : -1;
 }
 
@@ -55,6 +54,24 @@ QString pdfText(const QString &path)
 {
     const std::optional<QByteArray> text = runTool("pdftotext", {path, QStringLiteral("-")});
     return text ? QString::fromUtf8(*text) : QString();
+}
+
+QList<int> pdfImageResolutions(const QString &path)
+{
+    QList<int> resolutions;
+    const std::optional<QByteArray> listed = runTool("pdfimages", {QStringLiteral("-list"), path});
+    if (!listed)
+        return resolutions;
+    // Two heading lines, then one line per image; x-ppi is the 13th column.
+    const QStringList lines = QString::fromUtf8(*listed).split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList columns = lines[i].simplified().split(u' ');
+        if (columns.size() > 12)
+            resolutions.append(columns[12].toInt());
+    }
+    if (resolutions.isEmpty())
+        QTest::qFail("the PDF holds no image", __FILE__, __LINE__);
+    return resolutions;
 }
 
 QImage pdfPageImage(const QString &path, int page, int dpi)

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 namespace tarvex {
 
 // What poppler-utils read from a PDF file. Each fails the running test when the tool is
 // missing or the file cannot be read, and then gives nothing.
-QString pdfInfo(const QString &path);         // pdfinfo's whole report
-int pdfPageCount(const QString &path);        // pdfinfo: -1 on failure
-QString pdfText(const QString &path);         // pdftotext, pages separated by form feeds
+QString pdfInfo(const QString &path);                // pdfinfo's whole report
+int pdfPageCount(const QString &path);               // pdfinfo: -1 on failure
+QString pdfText(const QString &path);                // pdftotext, pages separated by form feeds
+QList<int> pdfImageResolutions(const QString &path); // pdfimages: each image's x-ppi
 QImage pdfPageImage(const QString &path, int page, int dpi); // pdftoppm, in colour
 
 // The smallest rectangle holding every pixel that is not near white.

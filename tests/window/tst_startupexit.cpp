@@ -232,6 +232,9 @@ private slots:
         window()->txtEditor->setText("some text");
         window()->txtEditor->setSelLength(4);
         QSignalSpy triggered(action, &QAction::triggered);
+        // What the item's command shows on the way is its own tests' business.
+        services().dialogs.allowUnscripted();
+        services().messages.allowUnscripted();
 
         QTest::keySequence(QApplication::focusWidget(), keys);
 

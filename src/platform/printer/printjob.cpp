@@ -22,7 +22,6 @@ QString tr(const char *text)
 PrintJob::PrintJob(QPrinter &printer, FileSystem &files)
     : m_printer(printer)
     , m_files(files)
-    , m_printerResolution(printer.resolution())
 {
 }
 
@@ -34,22 +33,13 @@ PrintJob::~PrintJob()
         m_printer.abort();
     if (m_painter.isActive())
         m_painter.end();
-    if (m_printer.printerState() != QPrinter::Active)
-        m_printer.setResolution(m_printerResolution);
 }
 
-QPageLayout PrintJob::pageLayout() const
+void PrintJob::start()
 {
-    return m_printer.pageLayout();
-}
-
-void PrintJob::start(int dotsPerInch)
-{
-    const int resolution = dotsPerInch > 0 ? dotsPerInch : m_printerResolution;
     if (m_printer.outputFormat() == QPrinter::NativeFormat) {
         if (!QPrinterInfo::availablePrinterNames().contains(m_printer.printerName()))
             fail(tr("The printer \"%1\" is not available.").arg(m_printer.printerName()));
-        m_printer.setResolution(resolution);
         m_started = true;
         return;
     }
@@ -58,10 +48,11 @@ void PrintJob::start(int dotsPerInch)
     if (m_pdfPath.isEmpty())
         fail(tr("No printer is installed. Choose to print into a PDF file in the Print "
                 "dialog."));
-    // The PDF is made in memory with the page set-up and page range chosen for the printer.
+    // The PDF is made in memory with the page set-up, resolution and page range chosen for
+    // the printer.
     m_pdf.open(QIODevice::WriteOnly);
     m_writer = std::make_unique<QPdfWriter>(&m_pdf);
-    m_writer->setResolution(resolution);
+    m_writer->setResolution(m_printer.resolution());
     m_writer->setPageLayout(m_printer.pageLayout());
     m_writer->setPageRanges(m_printer.pageRanges());
     m_writer->setTitle(m_printer.docName());
@@ -72,16 +63,14 @@ void PrintJob::start(int dotsPerInch)
 QPagedPaintDevice &PrintJob::device()
 {
     if (!m_started)
-        start(0);
+        start();
     if (toPdfFile())
         return *m_writer;
     return m_printer;
 }
 
-QPainter &PrintJob::nextPage(int dotsPerInch)
+QPainter &PrintJob::nextPage()
 {
-    if (!m_started)
-        start(dotsPerInch);
     QPagedPaintDevice &pages = device();
     if (!m_painter.isActive()) {
         if (!m_painter.begin(&pages))

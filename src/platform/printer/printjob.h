@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-class QPageLayout;
 class QPagedPaintDevice;
 class QPdfWriter;
 class QPrinter;
@@ -39,28 +38,21 @@ public:
     PrintJob(const PrintJob &) = delete;
     PrintJob &operator=(const PrintJob &) = delete;
 
-    // The paper and margins chosen for the printer.
-    QPageLayout pageLayout() const;
-
-    // The device a document prints itself on, opening and closing its own painter, at the
-    // printer's resolution.
+    // The device a document prints itself on, opening and closing its own painter.
     QPagedPaintDevice &device();
     // A painter on the next page: the first call starts the job, each later one a new page.
-    // The pages are drawn in dotsPerInch units, chosen when the job starts (0: the
-    // printer's resolution); the output stays as sharp as the printer makes it.
-    QPainter &nextPage(int dotsPerInch = 0);
+    QPainter &nextPage();
     // Ends the job and hands it over: the PDF file is written, or the printer is checked
     // to have taken the job. A job with nothing printed writes nothing.
     void finish();
 
 private:
-    void start(int dotsPerInch);
+    void start();
     bool toPdfFile() const { return m_writer != nullptr; }
     [[noreturn]] void fail(const QString &reason) const;
 
     QPrinter &m_printer;
     FileSystem &m_files;
-    const int m_printerResolution;
     QString m_pdfPath;
     QBuffer m_pdf;
     std::unique_ptr<QPdfWriter> m_writer;

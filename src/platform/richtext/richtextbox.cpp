@@ -499,8 +499,8 @@ void RichTextBox::SelPrint(QPagedPaintDevice &printer)
 {
     const QTextCursor cursor = d->cursor();
     // All of it prints from the document itself, without a copy of the selection.
-    const bool everything = cursor.selectionStart() == 0 &&
-                            cursor.selectionEnd() == d->doc().characterCount() - 1;
+    const bool everything =
+        cursor.selectionStart() == 0 && cursor.selectionEnd() == d->doc().characterCount() - 1;
     if (!cursor.hasSelection() || everything) {
         d->doc().print(&printer);
         return;

@@ -1,5 +1,5 @@
 // The window's page print: one page holding the image of a client area, scaled to fit the
-// page with its aspect kept, drawn by the widgets themselves.
+// page with its aspect kept, painted by the widgets at the size it takes on paper.
 #include "pdftools.h"
 
 #include "platform/fileio/filesystem.h"
@@ -34,8 +34,9 @@ private:
         printForm(area, job);
         job.finish();
         QCOMPARE(pdfPageCount(printed()), 1);
-        // The printer keeps its own resolution for the next job.
-        QCOMPARE(printer.resolution(), 1200);
+        // Painted at the size it has on paper, not a screen picture blown up.
+        for (const int ppi : pdfImageResolutions(printed()))
+            QVERIFY2(ppi >= 290, qPrintable(QString::number(ppi)));
     }
 
 private slots:
@@ -63,8 +64,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&area));
 
         printOnePage(area, orientation);
-        // The label is drawn as text, not as a picture of the screen.
-        QVERIFY(pdfText(printed()).contains("caption on the page"));
 
         const QImage page = pdfPageImage(printed(), 1, 30);
         QVERIFY(!page.isNull());
@@ -79,12 +78,11 @@ private slots:
         // As large as the page allows: it meets the printable area's sides on one axis.
         const bool fillsWidth = qAbs(inked.width() - printable.width()) <= 4;
         const bool fillsHeight = qAbs(inked.height() - printable.height()) <= 4;
-        QVERIFY2(fillsWidth || fillsHeight,
-                 qPrintable(QStringLiteral("inked %1x%2 of %3x%4")
-                                .arg(inked.width())
-                                .arg(inked.height())
-                                .arg(printable.width())
-                                .arg(printable.height())));
+        QVERIFY2(fillsWidth || fillsHeight, qPrintable(QStringLiteral("inked %1x%2 of %3x%4")
+                                                           .arg(inked.width())
+                                                           .arg(inked.height())
+                                                           .arg(printable.width())
+                                                           .arg(printable.height())));
     }
 
     // An editor inside the area, below its top, draws its selection with a clip of its

@@ -251,12 +251,17 @@ class Editor:
         x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
         y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
         height = int(re.search(r"Height:\s+(\d+)", info).group(1))
-        return x, y + height - CLIENT_SIZE[1]
+        return x, y + height - round(CLIENT_SIZE[1] * self.scale())
+
+    def scale(self):
+        """Screen pixels per designed pixel (QT_SCALE_FACTOR)."""
+        return float(self.desktop.env.get("QT_SCALE_FACTOR", 1))
 
     def at_twips(self, left, top):
         """The screen point of a place in the client area given in twips."""
         x, y = self.client_origin()
-        return x + left // TWIPS_PER_PIXEL, y + top // TWIPS_PER_PIXEL
+        return (x + round(left / TWIPS_PER_PIXEL * self.scale()),
+                y + round(top / TWIPS_PER_PIXEL * self.scale()))
 
     def key(self, *keys):
         self.desktop.run(["xdotool", "key", "--delay", "30", *keys])

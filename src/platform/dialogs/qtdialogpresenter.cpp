@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLineEdit>
@@ -141,8 +143,13 @@ std::optional<FontChoice> QtDialogPresenter::showFont(const FontChoice &initial,
     // QFontDialog matches a style name before bold and italic: a name left over from the
     // dialog's previous font ("Regular", "Oblique") would override the styles set below.
     start.setStyleName(QString());
+    // The dialog lists installed families only; one it does not list (such as a designed
+    // "Times New Roman") it would replace by its list's first entry, so it is shown as the
+    // face that stands in for it.
     if (!initial.name.isEmpty())
-        start.setFamily(initial.name);
+        start.setFamily(QFontDatabase::families().contains(initial.name)
+                            ? initial.name
+                            : QFontInfo(QFont(initial.name)).family());
     if (initial.size > 0)
         start.setPointSizeF(initial.size);
     start.setBold(initial.bold);
@@ -150,14 +157,20 @@ std::optional<FontChoice> QtDialogPresenter::showFont(const FontChoice &initial,
     start.setUnderline(effects && initial.underline);
     start.setStrikeOut(effects && initial.strikethru);
     dialog.setCurrentFont(start);
+    const QFont shown = dialog.currentFont();
     m_fontColor->setColor(colorFromRef(initial.color));
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QFont chosen = dialog.selectedFont();
     FontChoice choice;
-    choice.name = chosen.family();
-    choice.size = static_cast<float>(chosen.pointSizeF());
+    // A face or size the user left as shown gives back the name and size it was shown for:
+    // the stand-in's name, or a size rounded for the size box, would change the text.
+    choice.name = chosen.family() == shown.family() && !initial.name.isEmpty() ? initial.name
+                                                                               : chosen.family();
+    choice.size = chosen.pointSizeF() == shown.pointSizeF() && initial.size > 0
+                      ? initial.size
+                      : static_cast<float>(chosen.pointSizeF());
     choice.bold = chosen.bold();
     choice.italic = chosen.italic();
     choice.underline = effects ? chosen.underline() : initial.underline;

@@ -9,6 +9,7 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -123,6 +124,41 @@ private slots:
         QVERIFY(chosen->underline);
         QVERIFY(chosen->strikethru);
         QCOMPARE(chosen->color, 0x00302010u);
+    }
+
+    // The designed "Times New Roman" at 14.25 pt is not in the dialog's list of installed
+    // families and sizes: the dialog shows the face standing in for it, and OK without a
+    // change gives back the name and size it was shown for.
+    void fontShowsTheStandInOfAnUnlistedFaceAndKeepsWhatIsLeftAsShown_data()
+    {
+        QTest::addColumn<bool>("pickAnother");
+        QTest::newRow("left as shown") << false;
+        QTest::newRow("another face and size") << true;
+    }
+    void fontShowsTheStandInOfAnUnlistedFaceAndKeepsWhatIsLeftAsShown()
+    {
+        QFETCH(bool, pickAnother);
+        const QString designed = QStringLiteral("Times New Roman");
+        QtDialogPresenter presenter;
+        QString shownFamily;
+        ModalPoller::whenShown<QFontDialog>([&](QFontDialog *dialog) {
+            shownFamily = dialog->currentFont().family();
+            if (pickAnother) {
+                QFont pick(family);
+                pick.setPointSizeF(11);
+                dialog->setCurrentFont(pick);
+            }
+            dialog->accept();
+        });
+        const auto chosen =
+            presenter.showFont({designed, 14.25f}, DialogFlags::ScreenFontsEffectsForceExist);
+        const QString standIn = QFontDatabase::families().contains(designed)
+                                    ? designed
+                                    : QFontInfo(QFont(designed)).family();
+        QCOMPARE(shownFamily, standIn);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->name, pickAnother ? family : designed);
+        QCOMPARE(chosen->size, pickAnother ? 11.0f : 14.25f);
     }
 
     void fontColorCancelKeepsTheColour()

@@ -2,6 +2,8 @@
 // that handles it. No other event has a handler.
 #include "window/frmmain.h"
 
+#include "appearance/colorcommands.h"
+#include "appearance/fontcommand.h"
 #include "editing/cleardocument.h"
 #include "editing/cutcopycontrols.h"
 #include "editing/pastebuffer.h"
@@ -96,6 +98,18 @@ void bindPasteBuffer(FrmMain &w, MessageBoxes &messages)
                      [&editor, &w] { enableWhileHoldingText(editor, *w.cmdClear, *w.mnuClear); });
 }
 
+void bindAppearance(FrmMain &w)
+{
+    QObject::connect(w.mnuFontType, &QAction::triggered, &w,
+                     [&w] { chooseSelectionFont(*w.fontDialog, *w.txtEditor); });
+    const ForegroundControls foreground{w.frmToolBar, w.Label1, w.Label2, w.lblTextPosition,
+                                        w.lblHighlighted};
+    QObject::connect(w.mnuForegroundColor, &QAction::triggered, &w,
+                     [&w, foreground] { chooseForegroundColor(*w.borderDialog, foreground); });
+    QObject::connect(w.mnuBorderColor, &QAction::triggered, &w,
+                     [&w] { chooseBorderColor(*w.borderDialog, *w.centralWidget()); });
+}
+
 } // namespace
 
 DocumentControls FrmMain::documentControls()
@@ -124,6 +138,7 @@ void FrmMain::bindEvents()
 
     bindStatusLine(*this);
     bindPasteBuffer(*this, messages);
+    bindAppearance(*this);
 
     PopupMenus &popups = m_services.popups;
     connect(txtEditor, &RichTextBox::MouseDown, this,

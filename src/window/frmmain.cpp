@@ -1,5 +1,6 @@
 #include "window/frmmain.h"
 
+#include "appearance/fontcommand.h"
 #include "platform/controls/backcolor.h"
 #include "platform/dialogs/commondialog.h"
 #include "platform/fileio/filesystem.h"
@@ -99,16 +100,14 @@ void FrmMain::createDialogs()
     printerDialog = dialog("printerDialog");
     fontDialog = dialog("fontDialog");
     openDialog = dialog("openDialog");
+    startFontDialogAtEditorFont(*fontDialog, *txtEditor);
 }
 
 void FrmMain::createToolbar()
 {
-    frmToolBar = new QFrame(centralWidget());
+    frmToolBar = new Frame(centralWidget());
     place(*frmToolBar, QStringLiteral("frmToolBar"), {120, 0, 9135, 735});
     frmToolBar->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    // The frame and the labels paint their own back colour: the window's must not show
-    // through them.
-    frmToolBar->setAutoFillBackground(true);
     setAccessibleRole(*frmToolBar, QAccessible::ToolBar);
     frmToolBar->setAccessibleName(QStringLiteral("Toolbar"));
     QFrame &bar = *frmToolBar;

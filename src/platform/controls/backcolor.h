@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFrame>
 #include <QWidget>
 
 #include <cstdint>
@@ -15,23 +16,44 @@ namespace tarvex {
 std::uint32_t BackColor(const QWidget &control);
 void setBackColor(QWidget &control, std::uint32_t color);
 
-// The surface of a window that its controls sit on. It paints its back colour itself rather
-// than through its palette, which every control on it without a colour of its own would take
-// over. Until a colour is set it shows the system face colour.
-class ClientArea : public QWidget
+// A control that holds other controls and paints its back colour itself rather than through
+// its palette, which every control on it without a colour of its own would take over. Until a
+// colour is set it shows the system face colour of its palette.
+class BackColorSurface
+{
+public:
+    virtual ~BackColorSurface() = default;
+
+    QColor surfaceColor(const QWidget &self) const;
+    void setSurfaceColor(QWidget &self, const QColor &color);
+
+protected:
+    void paintSurface(QWidget &self, const QRect &area) const;
+
+private:
+    std::optional<QColor> m_color;
+};
+
+// The surface of a window that its controls sit on.
+class ClientArea : public QWidget, public BackColorSurface
 {
     Q_OBJECT
 public:
     explicit ClientArea(QWidget *parent = nullptr);
 
-    QColor backColor() const;
-    void setBackColor(const QColor &color);
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A frame holding controls, such as a toolbar's buttons.
+class Frame : public QFrame, public BackColorSurface
+{
+    Q_OBJECT
+public:
+    explicit Frame(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    std::optional<QColor> m_backColor;
 };
 
 } // namespace tarvex

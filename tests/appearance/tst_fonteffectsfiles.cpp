@@ -1,0 +1,78 @@
+// The Font command's strikeout and colour in the document: the formatted save keeps them and
+// LibreOffice reads them back.
+#include "appearancewindow.h"
+#include "writerflatodt.h"
+
+#include "platform/richtext/richtextbox.h"
+
+#include <QAction>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+using namespace tarvex;
+
+class FontEffectsFilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void strikeoutAndColourAreSavedAndReadBackByLibreOffice()
+    {
+        StartedWindow started;
+        FrmMain &window = *started.window;
+        RichTextBox &editor = *window.txtEditor;
+        editor.setText(QStringLiteral("keep struck keep"));
+        editor.setSelStart(5);
+        editor.setSelLength(6);
+        const FontChoice choice{
+            QStringLiteral("DejaVu Sans"), 12.0f, false, false, false, true, 0x00008000u};
+        started.services.dialogs.answerFont(choice);
+        window.mnuFontType->trigger();
+
+        const rtf::RunFormat shown = formatAt(editor, 5);
+        QVERIFY(shown.strike);
+        QCOMPARE(shown.color, QColor(0, 0x80, 0));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("effects.rtf"));
+        editor.SaveFile(path);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray rtf = saved.readAll();
+        QVERIFY2(rtf.contains("\\strike"), rtf.constData());
+        QVERIFY2(rtf.contains("\\red0\\green128\\blue0"), rtf.constData());
+
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QProcess convert;
+        convert.setProcessChannelMode(QProcess::MergedChannels);
+        convert.start(soffice, {QStringLiteral("-env:UserInstallation=") +
+                                    QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                                QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                QStringLiteral("--convert-to"), QStringLiteral("fodt"),
+                                QStringLiteral("--outdir"), dir.path(), path});
+        QVERIFY2(convert.waitForFinished(240000), "LibreOffice did not finish");
+        QVERIFY2(convert.exitCode() == 0, convert.readAll().constData());
+
+        const FlatOdtContent read = readFlatOdt(dir.filePath(QStringLiteral("effects.fodt")));
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        const auto struck = std::find_if(read.runs.begin(), read.runs.end(),
+                                         [](const rtf::TextRun &run) { return run.format.strike; });
+        QVERIFY(struck != read.runs.end());
+        QCOMPARE(struck->text, QStringLiteral("struck"));
+        QCOMPARE(struck->format.color, QColor(0, 0x80, 0));
+        QCOMPARE(struck->format.font, QStringLiteral("DejaVu Sans"));
+        for (const rtf::TextRun &run : read.runs) {
+            if (&run != &*struck)
+                QVERIFY2(!run.format.strike, qPrintable(run.text));
+        }
+    }
+};
+
+QTEST_MAIN(FontEffectsFilesTest)
+#include "tst_fonteffectsfiles.moc"

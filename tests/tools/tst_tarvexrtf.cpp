@@ -169,7 +169,7 @@ private slots:
             if (object.contains("paragraph"))
                 paragraphs << object;
         }
-        QCOMPARE(paragraphs.size(), 5);
+        QCOMPARE(paragraphs.size(), 6); // and the one Qt keeps after a table
         QCOMPARE(paragraphs[0].value("alignment").toString(), QStringLiteral("center"));
         QCOMPARE(paragraphs[0].value("left").toInt(), 720);
         QCOMPARE(paragraphs[0].value("right").toInt(), 360);
@@ -183,6 +183,10 @@ private slots:
         QCOMPARE(sub.value("kind").toString(), QStringLiteral("lower-alpha"));
         QCOMPARE(sub.value("level").toInt(), 1);
         QCOMPARE(sub.value("label").toString(), QStringLiteral("a)"));
+        const QJsonObject b = paragraphs[4].value("cell").toObject();
+        QCOMPARE(b.value("row").toInt(), 0);
+        QCOMPARE(b.value("column").toInt(), 1);
+        QCOMPARE(b.value("depth").toInt(), 1);
     }
 
     void roundTripKeepsTextAndRuns()

@@ -1,5 +1,7 @@
 #include "platform/rtf/documentruns.h"
 
+#include "platform/rtf/paragraphstructure.h"
+
 #include <QFont>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -58,6 +60,8 @@ std::vector<TextRun> documentRuns(const QTextDocument &document)
     };
     QTextBlock previous;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (isPlaceBeforeTable(block))
+            continue;
         if (previous.isValid()) {
             // The break ends the paragraph before: with no text there, it has the look of
             // that paragraph's mark.
@@ -79,8 +83,11 @@ std::vector<TextRun> documentRuns(const QTextDocument &document)
 QString documentText(const QTextDocument &document)
 {
     QString text;
+    bool first = true;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
+        if (isPlaceBeforeTable(block))
+            continue;
+        if (!std::exchange(first, false))
             text += u'\n';
         text += block.text();
     }

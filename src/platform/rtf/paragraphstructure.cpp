@@ -78,6 +78,25 @@ std::optional<CellPlace> cellPlace(const QTextBlock &block)
     return place;
 }
 
+bool isPlaceBeforeTable(const QTextBlock &block)
+{
+    if (block.length() > 1)
+        return false;
+    const QTextBlock next = block.next();
+    if (!next.isValid())
+        return false;
+    const QTextDocument *document = block.document();
+    const auto *table = qobject_cast<QTextTable *>(document->frameAt(next.position()));
+    if (!table || table->firstPosition() != next.position())
+        return false;
+    // Only where the table starts its document or cell: elsewhere, and between two tables,
+    // the paragraph is the user's.
+    const QTextFrame *frame = document->frameAt(block.position());
+    if (const auto *outer = qobject_cast<const QTextTable *>(frame))
+        return outer->cellAt(block.position()).firstPosition() == block.position();
+    return frame && frame->firstPosition() == block.position();
+}
+
 QString alignmentName(Qt::Alignment alignment)
 {
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
@@ -118,6 +137,8 @@ std::vector<ParagraphStructure> documentParagraphs(const QTextDocument &document
 {
     std::vector<ParagraphStructure> paragraphs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (isPlaceBeforeTable(block))
+            continue;
         const QTextBlockFormat format = block.blockFormat();
         ParagraphStructure p;
         p.alignment = alignmentName(format.alignment());

@@ -43,6 +43,11 @@ struct CellPlace
 
 std::optional<CellPlace> cellPlace(const QTextBlock &block);
 
+// A table at the start of a document or cell has a paragraph before it in Qt, where RTF has
+// none: true for that paragraph when it is empty. Writers and comparisons leave it out; a
+// reader's new table brings it back.
+bool isPlaceBeforeTable(const QTextBlock &block);
+
 // What a paragraph is, beside its text: alignment, indents in twips, list and table cell.
 struct ParagraphStructure
 {

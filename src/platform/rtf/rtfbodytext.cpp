@@ -49,6 +49,24 @@ void Interpreter::flushBytes()
     appendBodyText(m_decoded);
 }
 
+void Interpreter::placeParagraph()
+{
+    const int depth = state().para.tableDepth();
+    if (depth == 0 && m_builder.tableDepth() == 0)
+        return;
+    // The row definition of a nested table comes after its cells: \cellx widths are for a
+    // table in the body only.
+    std::vector<double> widths; // pixels
+    int left = 0;
+    for (const int boundary : m_cellBoundaries) {
+        if (depth == 0 || m_builder.tableDepth() > 0)
+            break;
+        widths.push_back(std::max(0, boundary - left) / 15.0);
+        left = std::max(left, boundary);
+    }
+    m_builder.placeAtDepth(depth, widths);
+}
+
 void Interpreter::appendBodyText(QStringView text)
 {
     if (m_stack.empty() || !state().chars.hasScriptFormats()) {
@@ -98,14 +116,17 @@ void Interpreter::resolveSurrogate()
     m_builder.appendChar(QChar(QChar::ReplacementCharacter));
 }
 
-void Interpreter::endParagraph()
+void Interpreter::endParagraph(bool endsCell)
 {
     flushBytes();
     resolveSurrogate();
     syncFormat();
     QTextBlockFormat format = paragraphFormat(state().para);
     const auto item = listItem(state().para, &format);
-    m_builder.endParagraph(format, item ? &*item : nullptr);
+    if (endsCell)
+        m_builder.endCell(format, item ? &*item : nullptr);
+    else
+        m_builder.endParagraph(format, item ? &*item : nullptr);
     m_script = TextScript::Latin;
 }
 

@@ -140,14 +140,31 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         break;
     case Keyword::Paragraph:
     case Keyword::Section:
+        endParagraph();
+        break;
+    case Keyword::InTable:
+        p.inTable = true;
+        break;
+    case Keyword::TableDepth:
+        p.nesting = std::clamp(n, 0, ParaState::maxNesting);
+        break;
+    case Keyword::RowDefaults:
+        m_cellBoundaries.clear();
+        break;
+    case Keyword::CellBoundary:
+        if (m_cellBoundaries.size() < size_t(maxColumns))
+            m_cellBoundaries.push_back(std::clamp(n, 0, maxIndentTwips));
+        break;
     case Keyword::Cell:
     case Keyword::NestedCell:
-        endParagraph();
+        endParagraph(true);
         break;
     case Keyword::Row:
     case Keyword::NestedRow:
+        // A row's last cell ends with \cell; text after it still belongs to that row.
         if (m_highSurrogate || !m_bytes.isEmpty() || m_builder.paragraphHasContent())
-            endParagraph();
+            endParagraph(true);
+        m_builder.endRow(keyword == Keyword::Row ? 1 : std::max(2, p.tableDepth()));
         break;
     case Keyword::Line:
         emitUnit(QChar::LineSeparator);

@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextImageFormat>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 namespace tarvex::rtf {
@@ -84,6 +86,105 @@ void DocumentBuilder::endParagraph(const QTextBlockFormat &format, const ListIte
     m_breakBlockFormat = format;
     m_breakCharFormat = m_format;
     m_paragraphHasContent = false;
+}
+
+void DocumentBuilder::placeAtDepth(int depth, const std::vector<double> &columnWidths)
+{
+    while (int(m_tables.size()) > depth)
+        closeTable();
+    if (!m_tables.empty())
+        enterNextCell();
+    while (int(m_tables.size()) < depth)
+        openTable(m_tables.empty() ? columnWidths : std::vector<double>());
+}
+
+void DocumentBuilder::openTable(const std::vector<double> &columnWidths)
+{
+    // The table follows the paragraph before it; a break waiting there opens no paragraph.
+    // Text of this paragraph read before the file said it is in a table goes into the cell.
+    flush();
+    QTextDocumentFragment earlier;
+    if (!std::exchange(m_breakPending, false) && m_paragraphHasContent) {
+        QTextCursor start = m_cursor;
+        start.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        earlier = start.selection();
+        start.removeSelectedText();
+    }
+    QTextTableFormat format;
+    format.setCellPadding(2);
+    format.setBorder(1);
+    format.setCellSpacing(0);
+    QList<QTextLength> widths;
+    for (const double width : columnWidths)
+        widths << QTextLength(QTextLength::FixedLength, width);
+    format.setColumnWidthConstraints(widths);
+    const int columns = std::max<int>(1, int(columnWidths.size()));
+    m_tables.push_back({m_cursor.insertTable(1, columns, format)});
+    m_paragraphHasContent = !earlier.isEmpty();
+    if (m_paragraphHasContent)
+        m_cursor.insertFragment(earlier);
+}
+
+void DocumentBuilder::closeTable()
+{
+    flush();
+    // Qt keeps a paragraph after every table: what follows goes there.
+    QTextTable *table = m_tables.back().table;
+    m_tables.pop_back();
+    m_cursor.setPosition(table->lastPosition() + 1);
+    m_breakPending = false;
+    m_paragraphHasContent = m_cursor.block().length() > 1;
+}
+
+void DocumentBuilder::enterNextCell()
+{
+    OpenTable &t = m_tables.back();
+    if (!t.rowEnded && !t.cellEnded)
+        return;
+    if (t.rowEnded) {
+        if (t.row + 1 >= t.table->rows())
+            t.table->appendRows(1);
+        ++t.row;
+        t.column = 0;
+    } else if (t.column + 1 >= maxColumns) {
+        t.cellEnded = false;
+        m_breakPending = true;
+        m_breakBlockFormat = m_cursor.blockFormat();
+        m_breakCharFormat = m_format;
+        return;
+    } else {
+        if (t.column + 1 >= t.table->columns())
+            t.table->appendColumns(1);
+        ++t.column;
+    }
+    t.rowEnded = t.cellEnded = false;
+    m_cursor = t.table->cellAt(t.row, t.column).firstCursorPosition();
+    m_breakPending = false;
+    m_paragraphHasContent = false;
+}
+
+void DocumentBuilder::endCell(const QTextBlockFormat &format, const ListItem *item)
+{
+    if (m_tables.empty()) {
+        endParagraph(format, item);
+        return;
+    }
+    openParagraph();
+    flush();
+    formatParagraph(format, item);
+    m_tables.back().cellEnded = true;
+    m_paragraphHasContent = false;
+}
+
+void DocumentBuilder::endRow(int depth)
+{
+    if (m_tables.empty())
+        return;
+    while (int(m_tables.size()) > std::max(depth, 1))
+        closeTable();
+    flush();
+    m_tables.back().rowEnded = true;
+    m_tables.back().cellEnded = false;
 }
 
 void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)

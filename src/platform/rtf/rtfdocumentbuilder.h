@@ -7,8 +7,10 @@
 #include <QTextListFormat>
 
 #include <map>
+#include <vector>
 
 class QImage;
+class QTextTable;
 class QTextDocument;
 
 namespace tarvex::rtf {
@@ -40,6 +42,20 @@ public:
     void endParagraph(const QTextBlockFormat &format, const ListItem *item = nullptr);
     // Opens the paragraph after a break even while it is still empty.
     void openParagraph();
+
+    // Tables. What comes next belongs at the given table depth (0 the body, 1 a table, 2 a
+    // table in one of its cells...): tables open and close to get there, an ended cell or row
+    // moves on to the next one. A new table gets columns of the given widths in pixels.
+    void placeAtDepth(int depth, const std::vector<double> &columnWidths);
+    // Ends the paragraph and with it the cell of the innermost table; the next content opens
+    // the next cell.
+    void endCell(const QTextBlockFormat &format, const ListItem *item = nullptr);
+    // Ends the row of the table at depth (closing deeper ones); the next content at that depth
+    // opens a new row.
+    void endRow(int depth);
+    int tableDepth() const { return int(m_tables.size()); }
+    // Cells beyond this many in a row go on in the last one.
+    static constexpr int maxColumns = 64;
     // Adds the picture as a document resource and shows it at displaySize (pixels).
     void appendImage(const QImage &image, QSizeF displaySize);
     // True when the current paragraph holds anything yet.
@@ -51,6 +67,18 @@ public:
 private:
     void flush();
     void formatParagraph(const QTextBlockFormat &format, const ListItem *item);
+    void openTable(const std::vector<double> &columnWidths);
+    void closeTable();
+    void enterNextCell();
+
+    struct OpenTable
+    {
+        QTextTable *table = nullptr;
+        int row = 0;
+        int column = 0;
+        bool cellEnded = false;
+        bool rowEnded = false;
+    };
 
     QTextDocument &m_document;
     QTextCursor m_cursor;
@@ -66,6 +94,7 @@ private:
     QString m_pending;
     QTextCharFormat m_format;
     std::map<int, QTextList *> m_lists;
+    std::vector<OpenTable> m_tables;
 };
 
 } // namespace tarvex::rtf

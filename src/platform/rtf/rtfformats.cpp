@@ -56,6 +56,7 @@ void Interpreter::syncFormat(TextScript script)
 {
     if (m_stack.empty())
         return;
+    placeParagraph();
     const CharState c = scriptChars(state().chars, script);
     if (m_formatChars && *m_formatChars == c)
         return;

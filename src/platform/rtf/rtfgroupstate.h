@@ -75,11 +75,16 @@ struct ParaState
     int firstLineTwips = 0;
     int beforeTwips = 0;
     int afterTwips = 0;
-    int list = 0;      // \ls, 0 none
-    int listLevel = 0; // \ilvl
-    int oldList = 0;   // a \pn list, numbered below 0 by ListNumbering
+    int list = 0;         // \ls, 0 none
+    int listLevel = 0;    // \ilvl
+    int oldList = 0;      // a \pn list, numbered below 0 by ListNumbering
+    bool inTable = false; // \intbl
+    int nesting = -1;     // \itap, -1 unset
+    static constexpr int maxNesting = 16;
 
     bool operator==(const ParaState &) const = default;
+    // 0 in the body, 1 in a table, 2 in a table inside a cell...
+    int tableDepth() const { return nesting >= 0 ? nesting : inTable ? 1 : 0; }
 };
 
 // What a group inherits from its parent and gets back when it ends: copied on '{' and

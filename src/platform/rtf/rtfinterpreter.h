@@ -26,6 +26,7 @@ class Interpreter
 public:
     static constexpr int maxDepth = 1000;
     static constexpr int maxTableEntries = 4096;
+    static constexpr int maxColumns = 64;
     static constexpr qsizetype maxPictureBytes = 64 * 1024 * 1024;
 
     Interpreter(QByteArrayView rtf, QTextDocument &document);
@@ -66,7 +67,9 @@ private:
     void emitUnit(char16_t unit);
     void emitText(QStringView text);
     void appendBodyText(QStringView text);
-    void endParagraph();
+    void endParagraph(bool endsCell = false);
+    // Puts the builder at the table depth of the current paragraph.
+    void placeParagraph();
     // The builder's format for text of the given script, or of the character c.
     void syncFormat(TextScript script = TextScript::Latin);
     void syncFormatFor(char32_t c);
@@ -113,6 +116,7 @@ private:
     std::optional<ParaState> m_blockFormatPara;
     QTextBlockFormat m_blockFormat;
     ParaState m_lastPara;
+    std::vector<int> m_cellBoundaries; // \cellx of the row being defined, in twips
     int m_footnotes = 0;
     bool m_pageBreakBefore = false;
 

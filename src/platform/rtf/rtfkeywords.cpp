@@ -133,6 +133,10 @@ Table makeTable()
         {"sa", K::SpaceAfter},
         {"ls", K::ListOverrideIndex},
         {"ilvl", K::ListLevelIndex},
+        {"intbl", K::InTable},
+        {"itap", K::TableDepth},
+        {"trowd", K::RowDefaults},
+        {"cellx", K::CellBoundary},
 
         {"pngblip", K::PngBlip},
         {"jpegblip", K::JpegBlip},

@@ -91,6 +91,11 @@ enum class Keyword
     SpaceAfter,
     ListOverrideIndex,
     ListLevelIndex,
+    // tables
+    InTable,
+    TableDepth,
+    RowDefaults,
+    CellBoundary,
     // pictures
     PngBlip,
     JpegBlip,

@@ -56,18 +56,6 @@ QTextListFormat::Style styleFor(const ListLevelDefinition &level, int depth)
     }
 }
 
-// A bullet's look, from the character a file gives it where it is one Qt can draw.
-QTextListFormat::Style bulletStyle(const QString &label, QTextListFormat::Style byLevel)
-{
-    if (label == u"\u2022")
-        return QTextListFormat::ListDisc;
-    if (label == u"\u25E6" || label == u"o")
-        return QTextListFormat::ListCircle;
-    if (label == u"\u25AA" || label == u"\u25A0" || label == u"\uF0A7")
-        return QTextListFormat::ListSquare;
-    return byLevel;
-}
-
 } // namespace
 
 void ListNumbering::startList()
@@ -181,11 +169,10 @@ std::optional<ListNumbering::Item> ListNumbering::nextItem(int ls, int level)
         label = QStringLiteral("\u2022"); // the Symbol font's bullet
     Item item;
     item.label = label;
+    item.definition = def;
     if (numbers == 1 && ownNumber)
         item.prefixAndSuffix = std::make_pair(around[0], around[1]);
     item.style = styleFor(def, level);
-    if (def.numberFormat == 23)
-        item.style = bulletStyle(label, item.style);
     item.instance = ls * levelCount + level;
     return item;
 }

@@ -11,11 +11,15 @@
 namespace tarvex::rtf {
 
 // Block properties the reader sets on list paragraphs: the label the file's list
-// definition gives the item ("1.", "a)", "•"), and the item's level from 0.
+// definition gives the item ("1.", "a)", "•"), and the item's level from 0; and the level's
+// definition as the file gives it (\levelnfc, \leveltext, \levelstartat), for the writer.
 enum ListBlockProperty
 {
     ListLabelProperty = QTextFormat::UserProperty + 0x4C31,
     ListLevelProperty = QTextFormat::UserProperty + 0x4C32,
+    ListNumberFormatProperty = QTextFormat::UserProperty + 0x4C33,
+    ListPatternProperty = QTextFormat::UserProperty + 0x4C34,
+    ListStartProperty = QTextFormat::UserProperty + 0x4C35,
 };
 
 struct ListLevelDefinition
@@ -39,6 +43,7 @@ public:
         QTextListFormat::Style style = QTextListFormat::ListStyleUndefined;
         // Around the number, where the label holds only the item's own number.
         std::optional<std::pair<QString, QString>> prefixAndSuffix;
+        ListLevelDefinition definition;
         int instance = 0; // the same for every item of one list at one level
     };
 

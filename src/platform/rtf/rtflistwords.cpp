@@ -125,6 +125,9 @@ std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &
     const int level = para.list != 0 ? para.listLevel : 0;
     format->setProperty(ListLabelProperty, item->label);
     format->setProperty(ListLevelProperty, level);
+    format->setProperty(ListNumberFormatProperty, item->definition.numberFormat);
+    format->setProperty(ListPatternProperty, item->definition.text);
+    format->setProperty(ListStartProperty, item->definition.startAt);
     DocumentBuilder::ListItem request;
     request.instance = item->instance;
     request.format.setStyle(item->style);

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextList>
+#include <QTextTable>
 
 #include <cmath>
 #include <optional>
@@ -32,6 +33,7 @@ struct ParagraphState
     int spaceAfter = 0;
     int list = 0; // \ls, 0 for none
     int listLevel = 0;
+    int tableDepth = 0; // 0 in the body, 1 in a table, 2 in a table in its cell...
 
     friend bool operator==(const ParagraphState &, const ParagraphState &) = default;
 };
@@ -87,17 +89,126 @@ public:
         m_out.reserve(static_cast<std::size_t>(m_document.characterCount()) * 3 / 2 + 4096);
         writeHeader();
         m_out.controlWord("\\uc", 1);
-        bool first = true;
-        for (QTextBlock block = m_document.begin(); block.isValid(); first = false) {
-            const QTextBlock next = block.next();
-            writeBlock(block, first, !next.isValid());
-            block = next;
+        if (m_document.rootFrame()->childFrames().isEmpty()) {
+            // Paragraphs alone: the blocks in a row, without a walk through frames.
+            bool first = true;
+            for (QTextBlock block = m_document.begin(); block.isValid(); first = false) {
+                const QTextBlock next = block.next();
+                writeBlock(block, next.isValid() ? Ending::Paragraph : Ending::Document, first);
+                block = next;
+            }
+        } else {
+            writeItems(m_document.rootFrame()->begin(), Ending::Document);
         }
         m_out.closeGroup();
         return m_out.take();
     }
 
 private:
+    // How a paragraph ends: \par, the end of the document, \cell or \nestcell.
+    enum class Ending
+    {
+        Paragraph,
+        Document,
+        Cell,
+    };
+
+    // The paragraphs and tables of a frame or cell, the last paragraph ending as given.
+    void writeItems(QTextFrame::iterator it, Ending last)
+    {
+        while (!it.atEnd()) {
+            QTextFrame *frame = it.currentFrame();
+            const QTextBlock block = it.currentBlock();
+            ++it;
+            if (auto *table = qobject_cast<QTextTable *>(frame))
+                writeTable(*table);
+            else if (frame)
+                writeItems(frame->begin(), Ending::Paragraph);
+            else if (!isPlaceBeforeTable(block))
+                writeBlock(block, it.atEnd() ? last : Ending::Paragraph,
+                           block == m_document.begin());
+        }
+    }
+
+    // Rows of cells: a table in the body defines each row (\trowd, \cellx) before its cells
+    // and ends it with \row; a table inside a cell ends its cells with \nestcell and gives
+    // its row definition after them, ending with \nestrow. Cells that a span covers are
+    // written empty.
+    void writeTable(const QTextTable &table)
+    {
+        ++m_tableDepth;
+        const std::vector<int> boundaries = cellBoundaries(table);
+        for (int row = 0; row < table.rows(); ++row) {
+            if (m_tableDepth == 1)
+                writeRowDefinition(boundaries);
+            for (int column = 0; column < table.columns(); ++column) {
+                const QTextTableCell cell = table.cellAt(row, column);
+                if (cell.row() == row && cell.column() == column) {
+                    writeItems(cell.begin(), Ending::Cell);
+                } else {
+                    writeParagraphState(QTextBlock());
+                    endCell();
+                }
+            }
+            if (m_tableDepth == 1) {
+                m_out.controlWord("\\row");
+                m_out.newLine();
+                continue;
+            }
+            m_out.openGroup();
+            m_out.controlWord("\\*");
+            m_out.controlWord("\\nesttableprops");
+            writeRowDefinition(boundaries);
+            m_out.controlWord("\\nestrow");
+            m_out.closeGroup();
+            m_out.openGroup();
+            m_out.controlWord("\\nonesttables");
+            m_out.controlWord("\\par");
+            m_out.closeGroup();
+            m_out.newLine();
+            // LibreOffice reads the next row only when its paragraphs say again where they are.
+            m_paragraph.tableDepth = -1;
+        }
+        --m_tableDepth;
+    }
+
+    void writeRowDefinition(const std::vector<int> &boundaries)
+    {
+        m_out.controlWord("\\trowd");
+        m_out.controlWord("\\trgaph", 108);
+        for (const int boundary : boundaries)
+            m_out.controlWord("\\cellx", boundary);
+    }
+
+    void endCell()
+    {
+        m_out.controlWord(m_tableDepth > 1 ? "\\nestcell" : "\\cell");
+        m_out.newLine();
+    }
+
+    // The right edge of each column in twips: its fixed or relative width, an equal share of
+    // the text width where it has none.
+    std::vector<int> cellBoundaries(const QTextTable &table) const
+    {
+        constexpr double textWidth = 9360; // twips: 6.5 inches
+        const QList<QTextLength> widths = table.format().columnWidthConstraints();
+        std::vector<int> boundaries;
+        int right = 0;
+        for (int column = 0; column < table.columns(); ++column) {
+            double width = textWidth / table.columns();
+            if (column < widths.size()) {
+                const QTextLength length = widths[column];
+                if (length.type() == QTextLength::FixedLength)
+                    width = twipsFromPixels(length.rawValue());
+                else if (length.type() == QTextLength::PercentageLength)
+                    width = textWidth * length.rawValue() / 100;
+            }
+            right += std::max(1, static_cast<int>(std::lround(width)));
+            boundaries.push_back(right);
+        }
+        return boundaries;
+    }
+
     // What a character format means for the writer, worked out once per format of the
     // document rather than once per fragment.
     struct KnownFormat
@@ -123,7 +234,7 @@ private:
         return known;
     }
 
-    void writeBlock(const QTextBlock &block, bool first, bool last)
+    void writeBlock(const QTextBlock &block, Ending ending, bool first)
     {
         m_script = TextScript::Latin;
         if (writeParagraphState(block).list != 0)
@@ -153,7 +264,9 @@ private:
         // just before the end as closing the last paragraph, not opening an empty one. So the
         // last paragraph gets its \par only when it is empty, for it to be there at all (a
         // document has one paragraph even without any \par).
-        if (!last || (empty && !first)) {
+        if (ending == Ending::Cell) {
+            endCell();
+        } else if (ending == Ending::Paragraph || (empty && !first)) {
             m_out.controlWord("\\par");
             m_out.newLine();
         }
@@ -223,6 +336,8 @@ private:
         return state;
     }
 
+    // The paragraph's state, written where it changes; an invalid block stands for an empty
+    // paragraph of the default format.
     const ParagraphState &writeParagraphState(const QTextBlock &block)
     {
         // Most paragraphs share a handful of formats: each is worked out once.
@@ -231,12 +346,17 @@ private:
             m_paragraphFormats.resize(index + 1);
         auto &known = m_paragraphFormats[index];
         if (!known)
-            known = paragraphState(block.blockFormat());
-        const ParagraphState &state = *known;
+            known = paragraphState(block.isValid() ? block.blockFormat() : QTextBlockFormat());
+        ParagraphState state = *known;
+        state.tableDepth = m_tableDepth;
         if (state == m_paragraph)
-            return state;
+            return m_paragraph;
         m_paragraph = state;
         m_out.controlWord("\\pard");
+        if (state.tableDepth > 0)
+            m_out.controlWord("\\intbl");
+        if (state.tableDepth > 1)
+            m_out.controlWord("\\itap", state.tableDepth);
         if (state.list != 0) {
             m_out.controlWord("\\ls", state.list);
             m_out.controlWord("\\ilvl", state.listLevel);
@@ -252,7 +372,7 @@ private:
         optional("\\fi", state.firstLineIndent);
         optional("\\sb", state.spaceBefore);
         optional("\\sa", state.spaceAfter);
-        return state;
+        return m_paragraph;
     }
 
     CharacterState characterState(const QTextCharFormat &format)
@@ -386,6 +506,7 @@ private:
     ParagraphState m_paragraph;
     CharacterState m_character;
     TextScript m_script = TextScript::Latin; // of the paragraph's last strong character
+    int m_tableDepth = 0;
     std::vector<KnownFormat> m_formats;
     std::vector<std::optional<ParagraphState>> m_paragraphFormats;
     QStringList m_fonts;

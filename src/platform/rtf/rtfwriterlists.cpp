@@ -1,6 +1,7 @@
 #include "platform/rtf/rtfwriterlists.h"
 
 #include "platform/rtf/paragraphstructure.h"
+#include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfwriteroutput.h"
 
 #include <QTextBlock>
@@ -69,6 +70,12 @@ WriterLists::WriterLists(const QTextDocument &document)
             level.prefix = format.numberPrefix();
             if (format.hasProperty(QTextFormat::ListNumberSuffix))
                 level.suffix = format.numberSuffix();
+            const QTextBlockFormat item = list->item(0).blockFormat();
+            if (item.hasProperty(ListPatternProperty)) {
+                level.fileNumberFormat = item.intProperty(ListNumberFormatProperty);
+                level.filePattern = item.stringProperty(ListPatternProperty);
+                level.fileStart = item.intProperty(ListStartProperty);
+            }
         }
         m_overrides.insert(list, int(m_groups.size()));
     }
@@ -88,6 +95,10 @@ void WriterLists::writeLevel(RtfOutput &out, const Level &level, int depth)
 {
     out.openGroup();
     out.controlWord("\\listlevel");
+    if (level.fileNumberFormat >= 0) {
+        writeFileLevel(out, level, depth);
+        return;
+    }
     const int nfc = numberFormat(level.style);
     out.controlWord("\\levelnfc", nfc);
     out.controlWord("\\levelnfcn", nfc);
@@ -124,6 +135,39 @@ void WriterLists::writeLevel(RtfOutput &out, const Level &level, int depth)
         out.hexByte(static_cast<unsigned char>(prefix.size() + 1));
         out.text(u";");
     }
+    out.closeGroup();
+    out.controlWord("\\fi", -360);
+    out.controlWord("\\li", 720 * (depth + 1));
+    out.closeGroup();
+}
+
+void WriterLists::writeFileLevel(RtfOutput &out, const Level &level, int depth)
+{
+    out.controlWord("\\levelnfc", level.fileNumberFormat);
+    out.controlWord("\\levelnfcn", level.fileNumberFormat);
+    out.controlWord("\\leveljc", 0);
+    out.controlWord("\\levelfollow", 0);
+    out.controlWord("\\levelstartat", level.fileStart);
+    out.openGroup();
+    out.controlWord("\\leveltext");
+    QByteArray numbers;
+    for (qsizetype i = 0; i < level.filePattern.size(); ++i) {
+        const char16_t unit = level.filePattern.at(i).unicode();
+        if (i == 0 || unit < 9) {
+            out.hexByte(static_cast<unsigned char>(std::min<int>(unit, 255)));
+            if (i > 0)
+                numbers += char(i);
+        } else {
+            out.text(QStringView(&unit, 1));
+        }
+    }
+    out.text(u";");
+    out.closeGroup();
+    out.openGroup();
+    out.controlWord("\\levelnumbers");
+    for (const char position : numbers)
+        out.hexByte(static_cast<unsigned char>(position));
+    out.text(u";");
     out.closeGroup();
     out.controlWord("\\fi", -360);
     out.controlWord("\\li", 720 * (depth + 1));

@@ -33,10 +33,16 @@ private:
         QTextListFormat::Style style = QTextListFormat::ListStyleUndefined;
         QString prefix;
         QString suffix = QStringLiteral(".");
+        // The definition a file gave the level, where the document was read from one: its
+        // \levelnfc, \leveltext (a length, then characters, 0-8 for level numbers) and start.
+        int fileNumberFormat = -1;
+        QString filePattern;
+        int fileStart = 1;
     };
     using Group = std::array<Level, 9>;
 
     static void writeLevel(RtfOutput &out, const Level &level, int depth);
+    static void writeFileLevel(RtfOutput &out, const Level &level, int depth);
 
     std::vector<Group> m_groups;
     QHash<const QTextList *, int> m_overrides;

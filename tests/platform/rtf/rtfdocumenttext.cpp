@@ -1,5 +1,6 @@
 #include "rtfdocumenttext.h"
 
+#include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtflists.h"
 
 #include <QRegularExpression>
@@ -34,8 +35,11 @@ QString label(const QTextBlock &block)
 QString documentText(const QTextDocument &document)
 {
     QString out;
+    bool first = true;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
+        if (isPlaceBeforeTable(block))
+            continue;
+        if (!std::exchange(first, false))
             out += QLatin1Char('\n');
         // List items as LibreOffice's text export writes them: four blanks per level,
         // the label and a blank.

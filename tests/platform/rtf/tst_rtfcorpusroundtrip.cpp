@@ -2,6 +2,7 @@
 // the writer writes them and the reader reads that again.
 
 #include "platform/rtf/documentruns.h"
+#include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
@@ -42,6 +43,11 @@ private slots:
         QCOMPARE(QString::fromUtf8(rtf::runsAsJsonLines(rtf::documentRuns(second))),
                  QString::fromUtf8(rtf::runsAsJsonLines(rtf::documentRuns(first))));
         QCOMPARE(second.blockCount(), first.blockCount());
+        // Alignment, indents, lists and table cells too.
+        QCOMPARE(QString::fromUtf8(rtf::paragraphsAsJsonLines(rtf::documentParagraphs(second)))
+                     .split(u'\n'),
+                 QString::fromUtf8(rtf::paragraphsAsJsonLines(rtf::documentParagraphs(first)))
+                     .split(u'\n'));
     }
 };
 

@@ -1,6 +1,7 @@
 // Reading RTF into a document: text, formatting, paragraphs, pictures and lists, and the
 // malformed and hostile input other readers got wrong.
 
+#include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfreader.h"
 #include "rtfdocumenttext.h"
@@ -12,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 
 using namespace tarvex::rtf;
 
@@ -46,6 +48,9 @@ private slots:
     void picturesRefused_data();
     void picturesRefused();
     void lists();
+    void tables_data();
+    void tables();
+    void tableColumnWidths();
     void loadsInOneUndoFreeStep();
     void hugeTables();
     void deepNesting_data();
@@ -145,13 +150,14 @@ void tst_RtfReader::text_data()
         << QByteArray("{\\rtf1 a\\page b\\par\\page\\par c}") << "a\nb\n\nc";
     QTest::newRow("section") << QByteArray("{\\rtf1 a\\sect b}") << "a\nb";
     QTest::newRow("table cells on lines of their own")
-        << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000 a\\intbl\\cell b\\cell\\row after}")
+        << QByteArray(
+               "{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\pard after}")
         << "a\nb\nafter";
     QTest::newRow("nested cells, fallback text skipped")
         << QByteArray("{\\rtf1\\trowd\\cellx5000\\pard\\intbl\\itap2 A\\nestcell B\\nestcell"
                       "{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}"
                       "{\\nonesttables FALLBACK\\par}\\pard\\intbl\\itap1 C\\cell\\row}")
-        << "A\nB\nC";
+        << "A\nB\nC\n"; // Qt keeps a paragraph after a table
     QTest::newRow("row text inside nested table properties")
         << QByteArray("{\\rtf1{\\*\\nesttableprops x\\nestcell\\nestrow}y}") << "x\ny";
     QTest::newRow("unknown words ignored") << QByteArray("{\\rtf1 a\\foo42 b}") << "ab";
@@ -700,6 +706,87 @@ void tst_RtfReader::picturesRefused()
     QTextDocument document;
     QCOMPARE(read(rtf, &document), "ab");
     QVERIFY(!formatOf(document, QString(QChar::ObjectReplacementCharacter)).isValid());
+}
+
+void tst_RtfReader::tables_data()
+{
+    // Each paragraph as "text@row,column,depth", or the text alone outside tables.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::newRow("2x2 table between paragraphs")
+        << QByteArray(
+               "{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell"
+               "\\row\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard after}")
+        << QStringList{"before", "a@0,0,1", "b@0,1,1", "c@1,0,1", "d@1,1,1", "after"};
+    QTest::newRow("a cell of two paragraphs, an empty cell")
+        << QByteArray(
+               "{\\rtf1\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl one\\par two\\cell\\cell"
+               " three\\cell\\row}")
+        << QStringList{"one@0,0,1", "two@0,0,1", "@0,1,1", "three@0,2,1", ""};
+    QTest::newRow("row properties after the cells, as Word writes them")
+        << QByteArray("{\\rtf1\\pard\\intbl a\\cell b\\cell\\trowd\\cellx1000\\cellx2000\\row"
+                      "\\pard\\par}")
+        << QStringList{"a@0,0,1", "b@0,1,1", ""};
+    QTest::newRow("nested table with \\itap")
+        << QByteArray("{\\rtf1\\trowd\\cellx5000\\pard\\intbl\\itap2 A\\nestcell B\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}"
+                      "{\\nonesttables FALLBACK\\par}\\pard\\intbl\\itap1 C\\cell\\row\\pard end}")
+        << QStringList{"A@0,0,2", "B@0,1,2", "C@0,0,1", "end"};
+    QTest::newRow("two nested rows, then the outer cell goes on")
+        << QByteArray(
+               "{\\rtf1\\intbl\\itap2 a\\nestcell\\nestrow\\intbl\\itap2 b\\nestcell\\nestrow"
+               "\\pard\\intbl\\cell x\\cell\\row}")
+        << QStringList{"a@0,0,2", "b@1,0,2", "@0,0,1", "x@0,1,1", ""};
+    QTest::newRow("\\cell outside any table ends the paragraph")
+        << QByteArray("{\\rtf1 a\\cell b\\row c}") << QStringList{"a", "b", "c"};
+    QTest::newRow("text after \\row without \\pard stays in the table")
+        << QByteArray("{\\rtf1\\intbl a\\cell\\row b\\cell\\row}")
+        << QStringList{"a@0,0,1", "b@1,0,1", ""};
+    // Each table but the innermost ends in the paragraph Qt keeps after its inner one.
+    QStringList deep{"deep@0,0,16"};
+    for (int depth = 15; depth > 0; --depth)
+        deep << QStringLiteral("@0,0,%1").arg(depth);
+    QTest::newRow("nesting too deep is capped")
+        << QByteArray("{\\rtf1\\intbl\\itap99999 deep\\nestcell\\nestrow}") << (deep << "");
+}
+
+void tst_RtfReader::tables()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, paragraphs);
+    QTextDocument document;
+    QVERIFY(readRtf(rtf, document));
+    QStringList read;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (isPlaceBeforeTable(block))
+            continue;
+        QString line = block.text();
+        if (const auto cell = cellPlace(block))
+            line += QStringLiteral("@%1,%2,%3").arg(cell->row).arg(cell->column).arg(cell->depth);
+        read << line;
+    }
+    QCOMPARE(read, paragraphs);
+}
+
+void tst_RtfReader::tableColumnWidths()
+{
+    // The widths of \cellx, and the rows a huge one would ask for capped at 64 columns.
+    QTextDocument document;
+    QByteArray many = "{\\rtf1\\trowd\\cellx1500\\cellx4500\\intbl a\\cell b\\cell\\row\\intbl";
+    for (int i = 0; i < 1000; ++i)
+        many += " x\\cell";
+    QVERIFY(readRtf(many + "\\row}", document));
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable *>(frame);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 64);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QVERIFY(widths.size() >= 2);
+    QCOMPARE(widths[0].rawValue(), 100.0);
+    QCOMPARE(widths[1].rawValue(), 200.0);
+    QCOMPARE(document.toPlainText().count(u'x'), 1000);
 }
 
 void tst_RtfReader::lists()

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextList>
+#include <QTextTable>
 
 #include <functional>
 
@@ -45,10 +46,12 @@ QByteArray joined(QByteArray rtf)
 }
 
 // The same, also without the blanks that ended a control word before a line break where a
-// backslash follows: "\\a \r\n\\b" reads as "\\a\\b".
+// backslash or brace follows: "\\a \r\n\\b" reads as "\\a\\b".
 QByteArray tokens(QByteArray rtf)
 {
-    return rtf.replace(" \r\n\\", "\\").replace("\r\n", "");
+    for (const char *next : {"\\", "{", "}"})
+        rtf.replace(QByteArray(" \r\n") + next, next);
+    return rtf.replace("\r\n", "");
 }
 
 // Unescaped braces open and close in order, and the first group encloses all.
@@ -479,6 +482,37 @@ private slots:
         QVERIFY2(flat.contains("\\pard\\ls1\\ilvl1{\\listtext\\u9702\\'3f\\tab}sub"),
                  flat.constData());
         QVERIFY2(flat.contains("\\par\\pard after"), flat.constData());
+    }
+
+    void tablesAreRowsOfCells()
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextTableFormat format;
+        format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
+                                          QTextLength(QTextLength::PercentageLength, 50)});
+        QTextTable *table = cursor.insertTable(2, 2, format);
+        table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("a"));
+        table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("b"));
+        table->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("c"));
+        table->mergeCells(1, 0, 1, 2);
+        QTextTable *inner = table->cellAt(0, 1).lastCursorPosition().insertTable(1, 1);
+        inner->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("n"));
+        const QByteArray flat = tokens(rtf::writeRtf(document));
+        QVERIFY(groupsBalance(rtf::writeRtf(document)));
+        // Widths in twips: fixed, then half of 6.5 inches.
+        QVERIFY2(flat.contains("\\pard\\trowd\\trgaph108\\cellx1500\\cellx6180") ||
+                     flat.contains("\\trowd\\trgaph108\\cellx1500\\cellx6180\\pard\\intbl"),
+                 flat.constData());
+        QVERIFY2(flat.contains("\\intbl\\f0\\fs24 a\\cell b\\par"), flat.constData());
+        // The nested table: its cells, then its row definition.
+        QVERIFY2(flat.contains("\\pard\\intbl\\itap2 n\\nestcell{\\*\\nesttableprops\\trowd"
+                               "\\trgaph108\\cellx9360\\nestrow}{\\nonesttables\\par}"),
+                 flat.constData());
+        QVERIFY2(flat.contains("\\pard\\intbl\\cell\\row"), flat.constData());
+        // The cell a span covers is written empty.
+        QVERIFY2(flat.contains("c\\cell\\cell\\row"), flat.constData());
+        QVERIFY(!flat.contains("\\itap1"));
     }
 
     void noListsNoListTable() { QVERIFY(!writeText(QStringLiteral("a\nb")).contains("listtable")); }

@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 namespace {
@@ -234,6 +235,56 @@ void scripts(QTextDocument &document)
     cursor.insertText(QStringLiteral("עברית"), large);
 }
 
+// A 3x3 table between paragraphs, its cells formatted, one of them of two paragraphs.
+void table(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("before the table"), base);
+    cursor.insertBlock(QTextBlockFormat(), base);
+    QTextTable *table = cursor.insertTable(3, 3);
+    const QTextCharFormat bold = with(base, [](auto &f) { f.setFontWeight(QFont::Bold); });
+    const QTextCharFormat red = with(base, [](auto &f) { f.setForeground(QColor(200, 0, 0)); });
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
+            cell.insertText(QStringLiteral("r%1c%2 ").arg(row).arg(column), row == 0 ? bold : base);
+            cell.insertText(QStringLiteral("red"), red);
+        }
+    }
+    QTextCursor centred = table->cellAt(1, 1).lastCursorPosition();
+    QTextBlockFormat centre;
+    centre.setAlignment(Qt::AlignHCenter);
+    centred.insertBlock(centre, base);
+    centred.insertText(QStringLiteral("second paragraph"), base);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("after the table"), base);
+}
+
+// A table inside the cell of another, with text before and after it in that cell.
+void nestedTable(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("outside"), base);
+    QTextTable *outer = cursor.insertTable(1, 2);
+    QTextCursor cell = outer->cellAt(0, 0).firstCursorPosition();
+    cell.insertText(QStringLiteral("outer cell"), base);
+    cell.insertBlock(QTextBlockFormat(), base);
+    QTextTable *inner = cell.insertTable(2, 2);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column)
+            inner->cellAt(row, column)
+                .firstCursorPosition()
+                .insertText(QStringLiteral("inner %1%2").arg(row).arg(column), base);
+    }
+    cell.movePosition(QTextCursor::NextBlock);
+    cell = inner->lastCursorPosition();
+    cell.movePosition(QTextCursor::NextBlock);
+    cell.insertText(QStringLiteral("after the inner table"), base);
+    outer->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("second"), base);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("after both"), base);
+}
+
 void emptyDocument(QTextDocument &) {}
 
 } // namespace
@@ -253,6 +304,8 @@ std::vector<WriterDocument> writerDocuments()
         {QStringLiteral("long-paragraph"), longParagraph},
         {QStringLiteral("lists"), lists},
         {QStringLiteral("scripts"), scripts},
+        {QStringLiteral("table"), table},
+        {QStringLiteral("nested-table"), nestedTable},
         {QStringLiteral("empty-document"), emptyDocument},
     };
 }

@@ -6,11 +6,16 @@
 //   - Open of a 10 MB plain-text file into the shown editor, against setPlainText of the
 //     same text in a shown QTextEdit of the editor's size;
 //   - Open of the codec benchmark's 10 MB RTF into the shown editor, against building the
-//     same runs through one cursor in a detached document (the reader's floor).
+//     same runs through one cursor in a detached document (the reader's floor);
+//   - the formatted save of that RTF document, against a walk over its format fragments and
+//     writing as many bytes with write + fsync (the writer's floor);
+//   - the Print button on a 100-page document, printing into a PDF file, against
+//     QTextDocument::print of the same document into a PDF file.
 //
 //   tarvex-bench-files [--reps N] [--mb SIZE]
 #include "sampledocument.h"
 
+#include "files/printcommands.h"
 #include "platform/dialogs/commondialog.h"
 #include "platform/dialogs/dialogpresenter.h"
 #include "platform/richtext/richtextbox.h"
@@ -24,8 +29,10 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -46,10 +53,13 @@ namespace {
 
 constexpr qsizetype kMiB = 1024 * 1024;
 
-// The Open dialog answers with the file the benchmark names; nothing else is shown.
+// The Open dialog answers with the file the benchmark names; nothing else is shown, and
+// the printer prints into a PDF file.
 class ChosenFile : public DialogPresenter
 {
 public:
+    ChosenFile() { m_printer.setOutputFormat(QPrinter::PdfFormat); }
+
     QString path;
     std::optional<QString> showOpen(const FileDialogRequest &) override { return path; }
     std::optional<QString> showSave(const FileDialogRequest &) override { return path; }
@@ -62,18 +72,45 @@ public:
     QPrinter &printer() override { return m_printer; }
 
 private:
-    QPrinter m_printer;
+    QPrinter m_printer{QPrinter::HighResolution};
 };
 
-// A message box during a measurement means the command failed.
+// A message box during a measurement means the command failed; the Print commands' own
+// message is part of printing.
 class NoMessages : public MessageBoxes
 {
 public:
-    int show(const QString &text, int, const QString &) override
+    int show(const QString &text, int, const QString &title) override
     {
+        if (title == PrintingTitle)
+            return MsgAnswer::Ok;
         qFatal("unexpected message: %s", qPrintable(text));
     }
 };
+
+// An RTF document of `pages` pages of prose, each starting on a page of its own.
+QByteArray pagedRtf(int pages)
+{
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 ";
+    const QByteArray line = "A line of ordinary prose, printed on and on, with {\\b bold} and "
+                            "{\\i italic} words.\\par ";
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            rtf += "\\page ";
+        for (int n = 0; n < 20; ++n)
+            rtf += line;
+    }
+    return rtf + "}";
+}
+
+int pdfPages(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return int(QString::fromLatin1(file.readAll())
+                   .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
 
 // Until the events the work queued have been handled: the window answers again.
 void settle()
@@ -130,6 +167,11 @@ int run(int reps, qsizetype bytes)
     const QString rtfPath = folder.filePath(QStringLiteral("sample.rtf"));
     const QString savePath = folder.filePath(QStringLiteral("saved.txt"));
     const QByteArray floorPath = QFile::encodeName(folder.filePath(QStringLiteral("floor.txt")));
+    const QString richPath = folder.filePath(QStringLiteral("rich.rtf"));
+    const QString pagedPath = folder.filePath(QStringLiteral("paged.rtf"));
+    const QString printedPath = folder.filePath(QStringLiteral("printed.pdf"));
+    const QString printFloorPath = folder.filePath(QStringLiteral("printfloor.pdf"));
+    constexpr int PrintedPages = 100;
 
     const QByteArray plainBytes = samplePlainText(bytes);
     const QString plainText = QString::fromUtf8(plainBytes);
@@ -139,6 +181,7 @@ int run(int reps, qsizetype bytes)
         formats.append(sampleFormat(r));
     writeWhole(plainPath, plainBytes);
     writeWhole(rtfPath, sampleRtf(runs));
+    writeWhole(pagedPath, pagedRtf(PrintedPages));
 
     QtServices qt;
     ChosenFile dialogs;
@@ -200,6 +243,40 @@ int run(int reps, qsizetype bytes)
                 std::printf("  warning: the editor holds %d characters, the floor %d\n",
                             editor.document().characterCount(), detached.characterCount());
         }
+
+        // The formatted save of the RTF document just opened.
+        window.saveAsDialog->setFileName(richPath);
+        ms["rich save"].push_back(timed([&] { window.mnuSaveAsRich->trigger(); }));
+        const QByteArray richFloorBytes(QFileInfo(richPath).size(), 'x');
+        if (richFloorBytes.size() < bytes / 2)
+            qFatal("the formatted save wrote too little");
+        ms["rich floor"].push_back(timed([&] {
+            qsizetype seen = 0;
+            const QTextDocument &document = editor.document();
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    seen += fragment.text().size() + fragment.charFormat().fontWeight();
+                }
+            }
+            if (seen == 0)
+                qFatal("the floor walked nothing");
+            writeAndSync(floorPath, richFloorBytes);
+        }));
+
+        // The Print button on the 100-page document, into a PDF file.
+        editor.LoadFile(pagedPath);
+        dialogs.printer().setOutputFileName(printedPath);
+        ms["print"].push_back(timed([&] { window.cmdPrint->click(); }));
+        if (round == 0 && pdfPages(printedPath) != PrintedPages)
+            std::printf("  warning: the print has %d pages, not %d\n", pdfPages(printedPath),
+                        PrintedPages);
+        {
+            QPrinter floorPrinter(QPrinter::HighResolution);
+            floorPrinter.setOutputFormat(QPrinter::PdfFormat);
+            floorPrinter.setOutputFileName(printFloorPath);
+            ms["print floor"].push_back(timed([&] { editor.document().print(&floorPrinter); }));
+        }
     }
 
     std::printf("files benchmark: %.1f MiB plain text, %.1f MiB RTF, %d rounds (medians)\n",
@@ -213,6 +290,8 @@ int run(int reps, qsizetype bytes)
     ratio("save ratio", "save", "save floor", "goal <= 1.3");
     ratio("plain open ratio", "plain open", "plain floor", "goal <= 1.2");
     ratio("rtf open ratio", "rtf open", "rtf floor", "goal <= 1.5");
+    ratio("formatted save ratio", "rich save", "rich floor", "goal <= 1.3");
+    ratio("print ratio", "print", "print floor", "goal <= 1.5");
     return 0;
 }
 

@@ -17,7 +17,6 @@
 #include <QTextTable>
 
 #include <functional>
-#include <memory>
 
 using namespace tarvex;
 
@@ -45,6 +44,32 @@ QTextBlock firstBlockWithoutLines(const QTextDocument &document)
             return block;
     return {};
 }
+
+// A shown control, the way the window shows it.
+struct ShownBox
+{
+    ShownBox()
+    {
+        box.resize(360, 240);
+        box.show();
+        if (!QTest::qWaitForWindowExposed(&box))
+            QTest::qFail("the control was never shown", __FILE__, __LINE__);
+    }
+
+    void loadLongDocument()
+    {
+        const QString path = dir.filePath(QStringLiteral("long.rtf"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(longRtf(4000)) < 0)
+            QTest::qFail("cannot write the document", __FILE__, __LINE__);
+        file.close();
+        box.LoadFile(path);
+    }
+
+    QTemporaryDir dir;
+    RichTextBox box;
+    QTextEdit &edit = *box.findChild<QTextEdit *>();
+};
 
 } // namespace
 
@@ -100,25 +125,16 @@ private slots:
     void keysDuringTheBackgroundLayout()
     {
         QFETCH(Actions, actions);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("long.rtf"));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(longRtf(4000));
-        }
-        auto box = std::make_unique<RichTextBox>();
-        box->resize(360, 240);
-        box->show();
-        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-        QTextEdit &edit = *box->findChild<QTextEdit *>();
-        box->LoadFile(path);
-        box->SetFocus();
-        actions(*box, edit); // before the event loop has had a turn to lay out more
+        ShownBox shown;
+        RichTextBox &box = shown.box;
+        QTextEdit &edit = shown.edit;
+        shown.loadLongDocument();
+        box.SetFocus();
+        actions(box, edit); // before the event loop has had a turn to lay out more
         if (QTest::currentTestFailed())
             return;
 
-        const QTextDocument &document = box->document();
+        const QTextDocument &document = box.document();
         QTRY_VERIFY_WITH_TIMEOUT(!firstBlockWithoutLines(document).isValid(), 10000);
         // Each paragraph starts where the one before it ends.
         for (QTextBlock block = document.begin().next(); block.isValid(); block = block.next()) {
@@ -143,26 +159,17 @@ private slots:
     // same text while their real heights replace the estimates.
     void theShownTextStaysInPlace()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("long.rtf"));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(longRtf(4000));
-        }
-        RichTextBox box;
-        box.resize(360, 240);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QTextEdit &edit = *box.findChild<QTextEdit *>();
-        box.LoadFile(path);
+        ShownBox shown;
+        RichTextBox &box = shown.box;
+        QTextEdit &edit = shown.edit;
+        shown.loadLongDocument();
         QScrollBar &bar = *edit.verticalScrollBar();
         bar.setValue(bar.maximum() / 2);
-        const QTextCursor shown = edit.cursorForPosition(QPoint(5, 5));
+        const QTextCursor atTop = edit.cursorForPosition(QPoint(5, 5));
         const QTextDocument &document = box.document();
         QVERIFY(firstBlockWithoutLines(document).isValid());
         QTRY_VERIFY_WITH_TIMEOUT(!firstBlockWithoutLines(document).isValid(), 10000);
-        QCOMPARE(edit.cursorForPosition(QPoint(5, 5)).blockNumber(), shown.blockNumber());
+        QCOMPARE(edit.cursorForPosition(QPoint(5, 5)).blockNumber(), atTop.blockNumber());
     }
 
     // Qt's own layout, which documents with tables use, stops short when an edit comes
@@ -197,11 +204,9 @@ private slots:
         installLayout(withTable);
         QVERIFY(!qobject_cast<ParagraphLayout *>(withTable.documentLayout()));
 
-        RichTextBox box;
-        box.resize(360, 240);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QTextEdit &edit = *box.findChild<QTextEdit *>();
+        ShownBox shown;
+        RichTextBox &box = shown.box;
+        QTextEdit &edit = shown.edit;
         box.setText(QStringLiteral("first\r\nsecond"));
         QVERIFY(qobject_cast<ParagraphLayout *>(box.document().documentLayout()));
         box.setSelStart(5);

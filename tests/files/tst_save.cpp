@@ -116,6 +116,9 @@ private slots:
         QCOMPARE(fileBytes(name), bytes);
         QCOMPARE(w->entries(), QStringList{"letter.txt"});
         QCOMPARE(w->messages().count(), 0);
+        // The filter is set even when no dialog follows.
+        QCOMPARE(saveAsDialog().Filter(), FileTypes);
+        QCOMPARE(w->dialogs().count(), 0);
     }
 
     // Opening the file and saving it again adds one line end each time.

@@ -152,6 +152,31 @@ private slots:
                      qPrintable(sheets[page - 1]));
     }
 
+    // The document prints in its own colours, not the screen's selection colours.
+    void buttonPrintsTheDocumentsColours()
+    {
+        editor().setText(QStringLiteral("black RED RED RED black"));
+        editor().setSelStart(6);
+        editor().setSelLength(11);
+        editor().setSelColor(0x000000FF);
+        editor().setSelFontSize(28);
+        services().dialogs.answerPrinter(1);
+        expectPrintingMessage();
+        printFrom(true);
+
+        const QImage sheet = pdfPageImage(printed(), 1, 60);
+        QVERIFY(!sheet.isNull());
+        int red = 0;
+        for (int y = 0; y < sheet.height(); ++y) {
+            for (int x = 0; x < sheet.width(); ++x) {
+                const QColor pixel = sheet.pixelColor(x, y);
+                red += pixel.red() > 180 && pixel.green() < 80 && pixel.blue() < 80;
+            }
+        }
+        QVERIFY2(red > 50, qPrintable(QString::number(red)));
+        QVERIFY(darkPixels(sheet, sheet.rect()) > 20);
+    }
+
     void menuPrintsOnePageOfTheWindowPerCopy_data()
     {
         QTest::addColumn<Copies>("answer");

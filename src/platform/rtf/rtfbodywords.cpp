@@ -95,6 +95,10 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
     case Keyword::Hidden:
         c.hidden = flagOn(token);
         break;
+    case Keyword::ParagraphStyle:
+    case Keyword::CharacterStyle:
+        applyStyle(n, keyword == Keyword::ParagraphStyle);
+        break;
     case Keyword::ParagraphDefaults:
         p = ParaState();
         break;

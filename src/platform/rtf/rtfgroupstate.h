@@ -19,6 +19,7 @@ enum class Destination
     OldList, // \pn: the numbering of the paragraph, old style
     OldListBefore,
     OldListAfter,
+    StyleSheet, // the styles; each entry's formatting words are kept for \s and \cs
 };
 
 struct CharState

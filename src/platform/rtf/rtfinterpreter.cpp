@@ -102,6 +102,8 @@ void Interpreter::endGroup()
             m_numbering.finishList();
         else if (ending.destination == Destination::OldList)
             finishOldList();
+        else if (ending.destination == Destination::StyleSheet)
+            commitStyle();
     }
     m_stack.pop_back();
     if (!m_stack.empty() && m_stack.back().destination == Destination::Body)
@@ -304,6 +306,9 @@ void Interpreter::controlWord(const Token &token)
         s.destination = Destination::FontTable;
         m_fontIndex = -1;
         return;
+    case Keyword::StyleSheet:
+        s.destination = Destination::StyleSheet;
+        return;
     case Keyword::ColorTable:
         s.destination = Destination::ColorTable;
         m_colors.clear();
@@ -339,6 +344,9 @@ void Interpreter::controlWord(const Token &token)
         break;
     case Destination::ColorTable:
         colorTableWord(keyword, token);
+        break;
+    case Destination::StyleSheet:
+        styleSheetWord(keyword, token);
         break;
     case Destination::Picture:
         pictureWord(keyword, token);

@@ -50,6 +50,10 @@ private:
     void bodyWord(Keyword keyword, const Token &token);
     void fontTableWord(Keyword keyword, const Token &token);
     void colorTableWord(Keyword keyword, const Token &token);
+    void styleSheetWord(Keyword keyword, const Token &token);
+    void commitStyle();
+    // Applies a style's formatting words, those of the styles it is based on first.
+    void applyStyle(int index, bool paragraph);
     void pictureWord(Keyword keyword, const Token &token);
     void listWord(Keyword keyword, const Token &token);
     void listTextBytes(QByteArrayView bytes);
@@ -128,6 +132,24 @@ private:
     QString m_fontText;    // the name decoded so far
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
+
+    // The style sheet: each style's own formatting words, and the style it is based on.
+    struct StyleWord
+    {
+        Keyword keyword;
+        int parameter;
+        bool hasParameter;
+    };
+    struct Style
+    {
+        bool paragraph = true; // \s; false for \cs
+        int basedOn = -1;
+        std::vector<StyleWord> words;
+    };
+    static constexpr size_t maxStyleWords = 256;
+    static constexpr int maxStyleChain = 16;
+    std::map<int, Style> m_styles;
+    std::optional<std::pair<int, Style>> m_style; // the entry being read
 
     ListNumbering m_numbering;
     ListLevelDefinition *m_level = nullptr;

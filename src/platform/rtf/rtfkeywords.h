@@ -22,6 +22,11 @@ enum class Keyword
     // destinations
     FontTable,
     ColorTable,
+    StyleSheet,
+    ParagraphStyle,
+    CharacterStyle,
+    OtherStyle, // section and table styles: defined, never applied
+    BasedOn,
     SkipDestination,
     Picture,
     Object,

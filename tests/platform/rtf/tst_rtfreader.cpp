@@ -41,6 +41,8 @@ private slots:
     void scriptFormats_data();
     void scriptFormats();
     void paragraphFormats();
+    void styleSheet_data();
+    void styleSheet();
     void breakAtTheEnd_data();
     void breakAtTheEnd();
     void pictures_data();
@@ -572,6 +574,59 @@ void tst_RtfReader::scriptFormats()
     QCOMPARE(f.fontItalic(), italic);
     QCOMPARE(f.fontFamilies().toStringList().value(0), family);
     QCOMPARE(f.fontPointSize(), points);
+}
+
+void tst_RtfReader::styleSheet_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("alignment");
+    const int left = Qt::AlignLeft;
+    QTest::newRow("a paragraph style")
+        << "heading" << true << false << false << 16.0 << int(Qt::AlignHCenter);
+    QTest::newRow("based on another")
+        << "subheading" << true << true << false << 16.0 << int(Qt::AlignHCenter);
+    QTest::newRow("its own words after the style's")
+        << "smaller" << true << true << false << 9.0 << int(Qt::AlignHCenter);
+    QTest::newRow("a character style") << "link" << false << false << true << 12.0 << left;
+    QTest::newRow("a cycle of styles is broken")
+        << "cycle" << true << true << false << 12.0 << left;
+    QTest::newRow("style 0 without \\s") << "normal" << false << false << false << 11.0 << left;
+    QTest::newRow("an unknown style changes nothing")
+        << "unknown" << false << false << false << 12.0 << left;
+    QTest::newRow("a table style is not a paragraph style")
+        << "notable" << false << false << false << 12.0 << left;
+}
+
+void tst_RtfReader::styleSheet()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, underline);
+    QFETCH(double, points);
+    QFETCH(int, alignment);
+    QTextDocument document;
+    read("{\\rtf1{\\stylesheet{\\fs22 Normal;}{\\s1\\qc\\b\\fs32\\sbasedon0 heading 1;}"
+         "{\\s2\\i\\sbasedon1\\snext0 heading 2;}{\\*\\cs3\\additive\\ul Link;}"
+         "{\\s4\\b\\sbasedon5 A;}{\\s5\\i\\sbasedon4 B;}{\\*\\ts6\\b Table;}}"
+         "\\pard\\plain\\s1 heading\\par\\pard\\plain\\s2 subheading\\par"
+         "\\pard\\plain\\s2\\fs18 smaller\\par\\pard\\plain x {\\cs3 link}\\par"
+         "\\pard\\plain\\s4 cycle\\par\\pard\\plain\\s0 normal\\par\\pard\\plain\\s99 unknown\\par"
+         "\\pard\\plain\\s6 notable\\par}",
+         &document);
+    const QTextFormat found = formatOf(document, word);
+    QVERIFY2(found.isValid(), qPrintable(document.toPlainText()));
+    const QTextCharFormat f = found.toCharFormat();
+    QCOMPARE(f.fontWeight() >= QFont::Bold, bold);
+    QCOMPARE(f.fontItalic(), italic);
+    QCOMPARE(f.fontUnderline(), underline);
+    QCOMPARE(f.fontPointSize(), points);
+    const QTextBlock block = document.findBlock(document.toPlainText().indexOf(word));
+    QCOMPARE(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask), alignment);
 }
 
 void tst_RtfReader::paragraphFormats()

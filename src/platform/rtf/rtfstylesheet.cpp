@@ -1,0 +1,127 @@
+// The style sheet: paragraph (\s) and character (\cs) styles, each applied as the formatting
+// words it was defined with, after those of the styles it is based on.
+#include "rtfinterpreter.h"
+
+#include <algorithm>
+
+namespace tarvex::rtf {
+
+namespace {
+
+bool isCharacterWord(Keyword keyword)
+{
+    switch (keyword) {
+    case Keyword::Bold:
+    case Keyword::Italic:
+    case Keyword::Underline:
+    case Keyword::UnderlineNone:
+    case Keyword::Strike:
+    case Keyword::FontSize:
+    case Keyword::Font:
+    case Keyword::ForeColor:
+    case Keyword::BackColor:
+    case Keyword::Super:
+    case Keyword::Sub:
+    case Keyword::NoSuperSub:
+    case Keyword::Hidden:
+    case Keyword::RightToLeftRun:
+    case Keyword::LeftToRightRun:
+    case Keyword::SingleByteRun:
+    case Keyword::DoubleByteRun:
+    case Keyword::AssociatedFont:
+    case Keyword::AssociatedFontSize:
+    case Keyword::AssociatedBold:
+    case Keyword::AssociatedItalic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isParagraphWord(Keyword keyword)
+{
+    switch (keyword) {
+    case Keyword::AlignLeft:
+    case Keyword::AlignCenter:
+    case Keyword::AlignRight:
+    case Keyword::AlignJustify:
+    case Keyword::LeftIndent:
+    case Keyword::RightIndent:
+    case Keyword::FirstLineIndent:
+    case Keyword::SpaceBefore:
+    case Keyword::SpaceAfter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Interpreter::styleSheetWord(Keyword keyword, const Token &token)
+{
+    const bool startsEntry = keyword == Keyword::ParagraphStyle ||
+                             keyword == Keyword::CharacterStyle || keyword == Keyword::OtherStyle;
+    // An entry is a group; one that names no number is style 0.
+    if (startsEntry && m_style && !m_style->second.words.empty())
+        commitStyle();
+    if (!m_style) {
+        m_style.emplace(0, Style());
+        state().opensItem = true;
+    }
+    switch (keyword) {
+    case Keyword::ParagraphStyle:
+    case Keyword::CharacterStyle:
+        m_style->first = token.parameter;
+        m_style->second.paragraph = keyword == Keyword::ParagraphStyle;
+        break;
+    case Keyword::OtherStyle:
+        m_style->first = -1; // kept nowhere
+        break;
+    case Keyword::BasedOn:
+        m_style->second.basedOn = token.parameter;
+        break;
+    default:
+        if ((isCharacterWord(keyword) || isParagraphWord(keyword)) &&
+            m_style->second.words.size() < maxStyleWords)
+            m_style->second.words.push_back({keyword, token.parameter, token.hasParameter});
+        break;
+    }
+}
+
+void Interpreter::commitStyle()
+{
+    if (!m_style)
+        return;
+    auto [index, style] = std::move(*m_style);
+    m_style.reset();
+    if (index >= 0 && (m_styles.size() < size_t(maxTableEntries) || m_styles.count(index)))
+        m_styles[index] = std::move(style);
+}
+
+void Interpreter::applyStyle(int index, bool paragraph)
+{
+    // The chain from the style to the one all others build on, a cycle broken where it
+    // comes back to a style already in it.
+    std::vector<const Style *> chain;
+    for (int at = index; at >= 0 && chain.size() < size_t(maxStyleChain);) {
+        const auto found = m_styles.find(at);
+        if (found == m_styles.end() ||
+            std::find(chain.begin(), chain.end(), &found->second) != chain.end())
+            break;
+        chain.push_back(&found->second);
+        at = found->second.basedOn;
+    }
+    for (auto style = chain.rbegin(); style != chain.rend(); ++style) {
+        for (const StyleWord &word : (*style)->words) {
+            if (!paragraph && !isCharacterWord(word.keyword))
+                continue;
+            Token token(Token::Type::ControlWord);
+            token.parameter = word.parameter;
+            token.hasParameter = word.hasParameter;
+            bodyWord(word.keyword, token);
+        }
+    }
+}
+
+} // namespace tarvex::rtf

@@ -345,9 +345,8 @@ void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded
     const QSizeF now = documentSize();
     const qreal changedTop =
         whole ? 0 : top(first) - pixels(m_paragraphs[size_t(first)].spaceAbove);
-    const qreal changedBottom = now.height() == old.height() && !whole
-                                    ? top(std::min(last + 1, count - 1))
-                                    : qreal(INT_MAX);
+    const bool followersStayed = !whole && now.height() == old.height() && last + 1 < count;
+    const qreal changedBottom = followersStayed ? top(last + 1) : qreal(INT_MAX);
     emit update(QRectF(0, changedTop, qreal(INT_MAX), changedBottom - changedTop + 1));
     reportSize(old);
 }
@@ -375,7 +374,7 @@ void ParagraphLayout::layOutSlice()
     while (block.isValid() && timer.nsecsElapsed() < kSliceNs) {
         ensureLaidOut(block);
         block = block.next();
-        m_firstDirty = block.isValid() ? block.blockNumber() : int(m_paragraphs.size());
+        ++m_firstDirty;
     }
     if (!block.isValid() && m_dirtyCount > 0)
         m_firstDirty = 0; // some were marked behind the slice; start over

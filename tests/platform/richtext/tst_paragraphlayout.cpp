@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -313,6 +314,51 @@ private slots:
         QTextCursor(fresh.get()).insertFragment(QTextDocumentFragment(ours.get()));
         fresh->setPageSize(ours->pageSize());
         compareLayouts(*ours, *fresh);
+    }
+
+    // What an edit changed is repainted: the paragraph it touched, and everything below
+    // when that paragraph's height changed.
+    void anEditRepaintsWhatItChanged_data()
+    {
+        QTest::addColumn<int>("paragraph");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a letter in the first") << 0 << QStringLiteral("x");
+        QTest::newRow("a letter in the middle") << 5 << QStringLiteral("x");
+        QTest::newRow("a letter in the last") << 9 << QStringLiteral("x");
+        QTest::newRow("a new line in the middle") << 5 << words(40);
+        QTest::newRow("a new line in the last") << 9 << words(40);
+        QTest::newRow("a paragraph break in the last") << 9 << QStringLiteral("\nmore");
+    }
+
+    void anEditRepaintsWhatItChanged()
+    {
+        QFETCH(int, paragraph);
+        QFETCH(QString, typed);
+        const auto ours = makeDocument(
+            [](QTextCursor &c) {
+                for (int i = 0; i < 10; ++i) {
+                    if (i > 0)
+                        c.insertBlock();
+                    c.insertText(words(12));
+                }
+            },
+            true, 300, QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QAbstractTextDocumentLayout &layout = *ours->documentLayout();
+        for (QTextBlock b = ours->begin(); b.isValid(); b = b.next())
+            layout.blockBoundingRect(b);
+        const QRectF before = layout.blockBoundingRect(ours->lastBlock());
+        QSignalSpy updates(&layout, &QAbstractTextDocumentLayout::update);
+        QTextCursor cursor(ours->findBlockByNumber(paragraph));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(typed);
+        QRectF repainted;
+        for (const QList<QVariant> &update : updates)
+            repainted |= update.at(0).toRectF();
+        const QRectF edited = layout.blockBoundingRect(ours->findBlockByNumber(paragraph));
+        QVERIFY(repainted.contains(edited));
+        const QRectF last = layout.blockBoundingRect(ours->lastBlock());
+        if (last != before)
+            QVERIFY(repainted.contains(last));
     }
 
     // Not laid out yet, a document still answers for any place, and laying it out in the

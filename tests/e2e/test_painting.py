@@ -3,7 +3,6 @@ half-erased letters from the piecewise repaints that follow each key and command
 
 import os
 import subprocess
-import unittest
 
 from desktop import DesktopTest, Editor, main, wait_until
 
@@ -52,10 +51,8 @@ class PaintingTest(DesktopTest):
             self.desktop.run(["xdotool", "windowsize", "--sync", editor.window, str(size[0]),
                               str(size[1])])
 
-    # Known fault: typing and the paste buffer's text leave parts of letters unpainted
-    # until something repaints the whole pane. Drop the marker once the panes repaint all
-    # they change.
-    @unittest.expectedFailure
+    # Typing and the paste buffer's text repaint all they change: the screen is what a
+    # full repaint shows.
     def test_screen_after_typing_and_copying_equals_a_full_repaint(self):
         editor = Editor(self.desktop)
         self.addCleanup(editor.close)

@@ -4,8 +4,10 @@
 
 #include "appearance/colorcommands.h"
 #include "appearance/fontcommand.h"
+#include "editing/caseconversion.h"
 #include "editing/cleardocument.h"
 #include "editing/cutcopycontrols.h"
+#include "editing/insertdate.h"
 #include "editing/pastebuffer.h"
 #include "editing/popupmenu.h"
 #include "editing/selectall.h"
@@ -110,6 +112,23 @@ void bindAppearance(FrmMain &w)
                      [&w] { chooseBorderColor(*w.borderDialog, *w.centralWidget()); });
 }
 
+void bindTextCommands(FrmMain &w)
+{
+    RichTextBox &editor = *w.txtEditor;
+    for (QAction *item : {w.mnuSelectAll, w.mnuSelect})
+        QObject::connect(item, &QAction::triggered, &w, [&editor] { selectAll(editor); });
+    for (QAction *item : {w.mnuUpper, w.mnuUpper2})
+        QObject::connect(item, &QAction::triggered, &w,
+                         [&editor] { convertCase(editor, LetterCase::Upper); });
+    for (QAction *item : {w.mnuLower, w.mnuLower2})
+        QObject::connect(item, &QAction::triggered, &w,
+                         [&editor] { convertCase(editor, LetterCase::Lower); });
+    for (QAction *item : {w.mnuDate1, w.mnuDate2})
+        QObject::connect(item, &QAction::triggered, &w, [&editor] { insertDate(editor); });
+    // Word Wrap Mode is a checkable item: choosing it flips its own mark, and nothing
+    // reads the mark. Document Summary and the third date item have no command.
+}
+
 } // namespace
 
 DocumentControls FrmMain::documentControls()
@@ -172,8 +191,7 @@ void FrmMain::bindEvents()
         });
     }
 
-    for (QAction *item : {mnuSelectAll, mnuSelect})
-        connect(item, &QAction::triggered, this, [this] { selectAll(*txtEditor); });
+    bindTextCommands(*this);
 
     connect(mnuSaveAsRich, &QAction::triggered, this,
             [this] { saveFormatted(documentControls()); });

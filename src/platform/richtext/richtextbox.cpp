@@ -78,6 +78,28 @@ bool isClipboardKey(const QKeyEvent &event)
     }
 }
 
+enum class History
+{
+    None,
+    Undo,
+    Redo
+};
+
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, whatever the desktop's key scheme says
+// (X11's has no Ctrl+Y).
+History historyKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() &
+        (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (event.key() == Qt::Key_Z && modifiers == Qt::ControlModifier)
+        return History::Undo;
+    if ((event.key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+        (event.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)))
+        return History::Redo;
+    return History::None;
+}
+
 bool isBacktab(const QKeyEvent &event)
 {
     return event.key() == Qt::Key_Backtab ||
@@ -555,6 +577,10 @@ bool RichTextBox::eventFilter(QObject *watched, QEvent *event)
             key->ignore();
             return true;
         }
+        if (historyKey(*key) != History::None) {
+            key->accept(); // the control's own keys
+            return true;
+        }
         break;
     }
     case QEvent::KeyPress: {
@@ -564,6 +590,16 @@ bool RichTextBox::eventFilter(QObject *watched, QEvent *event)
         if (isClipboardKey(*key) || isBacktab(*key)) {
             key->accept();
             return true;
+        }
+        switch (historyKey(*key)) {
+        case History::Undo:
+            d->edit->undo();
+            return true;
+        case History::Redo:
+            d->edit->redo();
+            return true;
+        case History::None:
+            break;
         }
         break;
     }

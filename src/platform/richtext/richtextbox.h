@@ -25,7 +25,8 @@ class ParagraphLayout;
 // The system clipboard is never used: the built-in cut, copy and paste keys, the context
 // menu, drag-and-drop and the X11 selection paste are all switched off, and their key
 // presses do nothing unless a window shortcut takes them first. Tab inserts a tab and the
-// focus never leaves by Tab or Backtab. Undo and redo (Ctrl+Z, Ctrl+Y) stay.
+// focus never leaves by Tab or Backtab. Undo and redo stay: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z on
+// every desktop.
 //
 // The widget holds a QTextEdit, its focus proxy; a control set to ClickFocus is left out of
 // the Tab order. Which widget and layout do the editing is this class's own business.

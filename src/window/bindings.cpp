@@ -14,6 +14,7 @@
 #include "editing/statusline.h"
 #include "editing/styletoggle.h"
 #include "editing/textenabling.h"
+#include "editing/wordwrapmode.h"
 #include "errors/throwerrors.h"
 #include "files/formattedsave.h"
 #include "files/newdocument.h"
@@ -125,8 +126,8 @@ void bindTextCommands(FrmMain &w)
                          [&editor] { convertCase(editor, LetterCase::Lower); });
     for (QAction *item : {w.mnuDate1, w.mnuDate2})
         QObject::connect(item, &QAction::triggered, &w, [&editor] { insertDate(editor); });
-    // Word Wrap Mode is a checkable item: choosing it flips its own mark, and nothing
-    // reads the mark. Document Summary and the third date item have no command.
+    QObject::connect(w.mnuWrap, &QAction::triggered, &w, [&w] { toggleWordWrapMark(*w.mnuWrap); });
+    // Document Summary and the third date item have no command.
 }
 
 } // namespace

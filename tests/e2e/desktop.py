@@ -253,6 +253,16 @@ class Editor:
         height = int(re.search(r"Height:\s+(\d+)", info).group(1))
         return x, y + height - round(CLIENT_SIZE[1] * self.scale())
 
+    def repaint_everything(self):
+        """Makes the window draw itself anew: a resize repaints every control, and the
+        layout stays as designed."""
+        info = self.desktop.run(["xwininfo", "-id", self.window])
+        width = int(re.search(r"Width:\s+(\d+)", info).group(1))
+        height = int(re.search(r"Height:\s+(\d+)", info).group(1))
+        for size in ((width + 40, height + 40), (width, height)):
+            self.desktop.run(["xdotool", "windowsize", "--sync", self.window, str(size[0]),
+                              str(size[1])])
+
     def scale(self):
         """Screen pixels per designed pixel (QT_SCALE_FACTOR)."""
         return float(self.desktop.env.get("QT_SCALE_FACTOR", 1))

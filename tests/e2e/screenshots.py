@@ -53,6 +53,9 @@ def shoot(binary, path, scale):
         line_y = top + round(12 * scale)
         editor.drag((left + round(3 * scale), line_y), (left + round(400 * scale), line_y))
         editor.key("ctrl+c")
+        # The panes still leave bits of letters unpainted after typing (a known fault that
+        # test_painting.py pins); the pictures show the window as it draws itself whole.
+        editor.repaint_everything()
         x, y, width, height = frame_geometry(desktop, editor.window)
         shot = desktop.screenshot(os.path.join(desktop.home, "screen.png"))
         desktop.run(["convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "+repage", path])

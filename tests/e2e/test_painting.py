@@ -41,16 +41,6 @@ class PaintingTest(DesktopTest):
             raise AssertionError(f"compare failed: {result.stderr}")
         return int(float(result.stderr.split()[0]))
 
-    def repaint_everything(self, editor):
-        """Makes the window draw itself anew: a resize repaints every control, and the
-        layout stays as designed."""
-        info = self.desktop.run(["xwininfo", "-id", editor.window])
-        width = info.split("Width:")[1].split()[0]
-        height = info.split("Height:")[1].split()[0]
-        for size in ((int(width) + 40, int(height) + 40), (int(width), int(height))):
-            self.desktop.run(["xdotool", "windowsize", "--sync", editor.window, str(size[0]),
-                              str(size[1])])
-
     # Typing and the paste buffer's text repaint all they change: the screen is what a
     # full repaint shows.
     def test_screen_after_typing_and_copying_equals_a_full_repaint(self):
@@ -69,7 +59,7 @@ class PaintingTest(DesktopTest):
         regions = {"editor": below_first_line, "paste pane": PASTE_PANE}
         before = {name: self.crop(editor, rect, name + "-before")
                   for name, rect in regions.items()}
-        self.repaint_everything(editor)
+        editor.repaint_everything()
         for name, rect in regions.items():
             with self.subTest(region=name):
                 after = self.crop(editor, rect, name + "-after")

@@ -22,6 +22,8 @@ TITLE_SUFFIX = "  -  Tarvex 2.0b"
 TWIPS_PER_PIXEL = 15
 # The window's client area as designed, in pixels; the menu bar sits above it.
 CLIENT_SIZE = (9420 // TWIPS_PER_PIXEL, 7140 // TWIPS_PER_PIXEL)
+# The document pane's designed place in the client area, twips: left, top, width, height.
+EDITOR_PANE = (120, 840, 9135, 4815)
 DEFAULT_TIMEOUT = 20.0
 REQUIRED_PROGRAMS = ("Xvfb", "openbox", "xdotool", "wmctrl", "import", "convert")
 
@@ -304,6 +306,14 @@ class Editor:
         before = self.visible_windows()
         self.click(point, button=3)
         wait_until(lambda: self.visible_windows() - before, "a pop-up menu")
+
+    def drag_over_first_line(self):
+        """Selects the document's first line with the mouse, font aside: from before its
+        first letter to well past its end."""
+        left, top, width, _ = EDITOR_PANE
+        line = top + 12 * TWIPS_PER_PIXEL
+        self.drag(self.at_twips(left + 3 * TWIPS_PER_PIXEL, line),
+                  self.at_twips(left + width - 40 * TWIPS_PER_PIXEL, line))
 
     def drag(self, start, end):
         self.move_pointer(start)

@@ -10,8 +10,6 @@ import sys
 
 from desktop import Desktop, Editor
 
-EDITOR_TOP_LEFT = (120, 840)  # twips
-
 
 def frame_geometry(desktop, window):
     """The window with its frame, as x, y, width, height on the screen."""
@@ -49,9 +47,7 @@ def shoot(binary, path, scale):
         editor.key("ctrl+u")
         editor.type(" text, and a paste buffer of its own below the page.")
         # The first line into the paste buffer, with a drag as a user makes it.
-        left, top = editor.at_twips(*EDITOR_TOP_LEFT)
-        line_y = top + round(12 * scale)
-        editor.drag((left + round(3 * scale), line_y), (left + round(400 * scale), line_y))
+        editor.drag_over_first_line()
         editor.key("ctrl+c")
         # The panes still leave bits of letters unpainted after typing (a known fault that
         # test_painting.py pins); the pictures show the window as it draws itself whole.

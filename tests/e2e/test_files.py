@@ -7,10 +7,9 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import TITLE_SUFFIX, DesktopTest, Editor, main, wait_until
+from desktop import EDITOR_PANE, TITLE_SUFFIX, DesktopTest, Editor, main, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-EDITOR = (120, 840, 9135, 4815)  # twips: left, top, width, height in the client area
 
 
 def contents(path):
@@ -75,13 +74,10 @@ class FilesTest(DesktopTest):
         editor.type("abc")
         editor.key("Return")
         editor.type("xyz")
-        left, top, width, height = EDITOR
-        first_line_y = top + 12 * 15
-        # From before the first letter to well past the end of the first line.
-        editor.drag(editor.at_twips(left + 3 * 15, first_line_y),
-                    editor.at_twips(left + width - 40 * 15, first_line_y))
+        editor.drag_over_first_line()
         editor.key("ctrl+c")
         # Below the last line: the caret goes to the end of the document.
+        left, top, width, height = EDITOR_PANE
         editor.click(editor.at_twips(left + width // 2, top + height - 30 * 15))
         editor.key("ctrl+v")
 

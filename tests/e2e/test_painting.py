@@ -4,9 +4,8 @@ half-erased letters from the piecewise repaints that follow each key and command
 import os
 import subprocess
 
-from desktop import DesktopTest, Editor, main, wait_until
+from desktop import EDITOR_PANE, DesktopTest, Editor, main, wait_until
 
-EDITOR = (120, 840, 9135, 4815)  # twips: left, top, width, height in the client area
 PASTE_PANE = (120, 6120, 9135, 855)
 
 
@@ -49,11 +48,9 @@ class PaintingTest(DesktopTest):
         editor.type("Dear reader,")
         editor.key("Return", "Return")
         editor.type("and a paste buffer of its own below the page, with wide letters: www mmm.")
-        left, top, width, height = EDITOR
-        line_y = top + 12 * 15
-        editor.drag(editor.at_twips(left + 3 * 15, line_y),
-                    editor.at_twips(left + width - 40 * 15, line_y))
+        editor.drag_over_first_line()
         editor.key("ctrl+c")
+        left, top, width, height = EDITOR_PANE
         # Below the caret's first line, so that its blinking is left out.
         below_first_line = (left + 60, top + 30 * 15, width - 120, height - 40 * 15)
         regions = {"editor": below_first_line, "paste pane": PASTE_PANE}

@@ -49,9 +49,6 @@ def shoot(binary, path, scale):
         # The first line into the paste buffer, with a drag as a user makes it.
         editor.drag_over_first_line()
         editor.key("ctrl+c")
-        # The panes still leave bits of letters unpainted after typing (a known fault that
-        # test_painting.py pins); the pictures show the window as it draws itself whole.
-        editor.repaint_everything()
         x, y, width, height = frame_geometry(desktop, editor.window)
         shot = desktop.screenshot(os.path.join(desktop.home, "screen.png"))
         desktop.run(["convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "+repage", path])

@@ -25,7 +25,7 @@ if(NOT result EQUAL 0)
 endif()
 message(STATUS "${fields}")
 # The libraries come from the linked binary; the fonts are named by hand.
-foreach(dependency libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libc6
+foreach(dependency libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libfontconfig1 libc6
         fonts-liberation fonts-dejavu-core)
     if(NOT fields MATCHES "(: |, )${dependency}( |,|\n|$)")
         message(FATAL_ERROR "the package does not depend on ${dependency}")

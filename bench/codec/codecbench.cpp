@@ -6,6 +6,7 @@
 //   tarvex-bench-codec [--reps N] [--mb SIZE]
 #include "measurements.h"
 #include "sampledocument.h"
+#include "structureddocument.h"
 
 #include <QApplication>
 #include <QFile>
@@ -47,12 +48,12 @@ public:
             for (const QString &mode : modes) {
                 if (result.contains(mode))
                     continue; // failed before
-                const auto m = child(mode, mode == u"save-floor" ? saved : 0);
+                const auto m = child(mode, mode.endsWith(u"save-floor") ? saved : 0);
                 if (!m) {
                     result.insert(mode, std::nullopt);
                     continue;
                 }
-                if (mode == u"save-ours")
+                if (mode.endsWith(u"save-ours"))
                     saved = qsizetype(m->check);
                 samples[mode].append(*m);
             }
@@ -149,6 +150,11 @@ int runParent(int reps, qsizetype rtfBytes)
         qFatal("cannot write the samples");
     rtfFile.close();
     plainFile.close();
+    const QByteArray tables = StructuredDocument(rtfBytes).rtf();
+    QFile tablesFile(folder.filePath(QStringLiteral("tables.rtf")));
+    if (!tablesFile.open(QIODevice::WriteOnly) || tablesFile.write(tables) != tables.size())
+        qFatal("cannot write the samples");
+    tablesFile.close();
 
     std::printf("codec benchmark: RTF %.1f MiB with %lld runs in %lld paragraphs, plain text "
                 "%.1f MiB; median of %d runs (setHtml: %d)\n",
@@ -191,6 +197,23 @@ int runParent(int reps, qsizetype rtfBytes)
     printRow("", "rtf::writeRtf", saveOurs);
     std::fflush(stdout);
 
+    // The same for a document of tables and lists.
+    auto tablesLoad =
+        bench.medians({QStringLiteral("tables-floor"), QStringLiteral("tables-ours")}, reps);
+    const auto tablesFloor = tablesLoad.value(QStringLiteral("tables-floor"));
+    const auto tablesOurs = tablesLoad.value(QStringLiteral("tables-ours"));
+    std::printf("tables and lists: RTF %.1f MiB\n", double(tables.size()) / kMiB);
+    printRow("rtf load", "cursor floor", tablesFloor);
+    printRow("", "rtf::readRtf", tablesOurs);
+    checkSameText("readRtf's document", tablesOurs, tablesFloor);
+    auto tablesSave = bench.medians(
+        {QStringLiteral("tables-save-ours"), QStringLiteral("tables-save-floor")}, reps);
+    const auto tablesSaveOurs = tablesSave.value(QStringLiteral("tables-save-ours"));
+    const auto tablesSaveFloor = tablesSave.value(QStringLiteral("tables-save-floor"));
+    printRow("rtf save", "walk + fwrite floor", tablesSaveFloor);
+    printRow("", "rtf::writeRtf", tablesSaveOurs);
+    std::fflush(stdout);
+
     printRatio("rtf load ratio", rtfOurs, rtfFloor, &Measurement::ms, "goal <= 1.3");
     printRatio("setHtml/readRtf ratio", rtfHtml, rtfOurs, &Measurement::ms, "expected >= 4");
     printRatio("rtf load peak memory ratio", rtfOurs, rtfFloor, &Measurement::peakGrowthKb,
@@ -198,6 +221,10 @@ int runParent(int reps, qsizetype rtfBytes)
     printRatio("plain load ratio", plainOurs, plainFloor, &Measurement::ms, "goal <= 1.2");
     printRatio("rtf save ratio", saveOurs, saveFloor, &Measurement::ms, "goal <= 1.3");
     printRatio("open ratio", openOurs, rtfFloor, &Measurement::ms, "goal <= 1.5");
+    printRatio("tables and lists rtf load ratio", tablesOurs, tablesFloor, &Measurement::ms,
+               "goal <= 1.3");
+    printRatio("tables and lists rtf save ratio", tablesSaveOurs, tablesSaveFloor, &Measurement::ms,
+               "goal <= 1.3");
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "processmemory.h"
 #include "sampledocument.h"
+#include "structureddocument.h"
 
 #include "platform/fileio/documentfile.h"
 #include "platform/fileio/filesystem.h"
@@ -78,6 +79,26 @@ Measurement measure(const std::function<double()> &work)
     return {ms, double(peakResidentKb() - before), check};
 }
 
+// The save floor: one walk over every fragment, reading its text and format, and writing as
+// many bytes as the writer produced.
+Measurement saveFloor(const QTextDocument &document, const QString &folder, qsizetype bytes)
+{
+    const QByteArray out(bytes, 'x');
+    const QByteArray outPath = QFile::encodeName(folder + QStringLiteral("/floor.out"));
+    return measure([&] {
+        qsizetype seen = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                seen += fragment.text().size() + fragment.charFormat().fontWeight();
+            }
+        std::FILE *file = std::fopen(outPath.constData(), "wb");
+        std::fwrite(out.constData(), 1, size_t(out.size()), file);
+        std::fclose(file);
+        return double(seen > 0 ? out.size() : 0);
+    });
+}
+
 } // namespace
 
 Measurement measureHere(const QString &mode, const QString &folder, qsizetype rtfBytes,
@@ -143,22 +164,38 @@ Measurement measureHere(const QString &mode, const QString &folder, qsizetype rt
                 return double(out.size());
             });
         }
-        // The save floor: one walk over every fragment, reading its text and format, and
-        // writing as many bytes as the writer produced.
-        const QByteArray out(extra, 'x');
-        const QByteArray outPath = QFile::encodeName(folder + QStringLiteral("/floor.out"));
+        return saveFloor(document, folder, extra);
+    }
+    if (mode == u"tables-ours") {
+        const QByteArray bytes = readWhole(folder + QStringLiteral("/tables.rtf"));
+        QTextDocument document;
+        document.setUndoRedoEnabled(false);
         return measure([&] {
-            qsizetype seen = 0;
-            for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-                for (auto it = block.begin(); !it.atEnd(); ++it) {
-                    const QTextFragment fragment = it.fragment();
-                    seen += fragment.text().size() + fragment.charFormat().fontWeight();
-                }
-            std::FILE *file = std::fopen(outPath.constData(), "wb");
-            std::fwrite(out.constData(), 1, size_t(out.size()), file);
-            std::fclose(file);
-            return double(seen > 0 ? out.size() : 0);
+            QString error;
+            if (!rtf::readRtf(bytes, document, &error))
+                qFatal("readRtf failed: %s", qPrintable(error));
+            return double(document.characterCount());
         });
+    }
+    if (mode == u"tables-floor") {
+        const StructuredDocument sample(rtfBytes);
+        QTextDocument document;
+        return measure([&] {
+            sample.build(document);
+            return double(document.characterCount());
+        });
+    }
+    if (mode == u"tables-save-ours" || mode == u"tables-save-floor") {
+        QTextDocument document;
+        StructuredDocument(rtfBytes).build(document);
+        if (mode == u"tables-save-ours") {
+            QByteArray out;
+            return measure([&] {
+                out = rtf::writeRtf(document);
+                return double(out.size());
+            });
+        }
+        return saveFloor(document, folder, extra);
     }
     if (mode == u"open-ours") {
         RichTextBox box;

@@ -15,7 +15,8 @@ struct Measurement
 
 // Runs one measurement in this process on the samples in folder. Modes: rtf-ours,
 // rtf-floor, rtf-html, plain-ours, plain-floor, save-ours, save-floor (extra: the size to
-// write), open-ours.
+// write), open-ours; for the document of tables and lists tables-ours, tables-floor,
+// tables-save-ours and tables-save-floor.
 Measurement measureHere(const QString &mode, const QString &folder, qsizetype rtfBytes,
                         qsizetype extra);
 

@@ -123,6 +123,8 @@ void Interpreter::endParagraph(bool endsCell)
     syncFormat();
     QTextBlockFormat format = paragraphFormat(state().para);
     const auto item = listItem(state().para, &format);
+    if (!item)
+        m_previousList = 0;
     if (endsCell)
         m_builder.endCell(format, item ? &*item : nullptr);
     else

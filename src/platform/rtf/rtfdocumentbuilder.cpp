@@ -125,11 +125,18 @@ void DocumentBuilder::openTable(const std::vector<double> &columnWidths)
         m_cursor.insertFragment(earlier);
 }
 
+void DocumentBuilder::trimRows(const OpenTable &t)
+{
+    if (t.row + 1 < t.table->rows())
+        t.table->removeRows(t.row + 1, t.table->rows() - t.row - 1);
+}
+
 void DocumentBuilder::closeTable()
 {
     flush();
     // Qt keeps a paragraph after every table: what follows goes there.
     QTextTable *table = m_tables.back().table;
+    trimRows(m_tables.back());
     m_tables.pop_back();
     m_cursor.setPosition(table->lastPosition() + 1);
     m_breakPending = false;
@@ -141,9 +148,16 @@ void DocumentBuilder::enterNextCell()
     OpenTable &t = m_tables.back();
     if (!t.rowEnded && !t.cellEnded)
         return;
+    // Each change of a table's rows or columns has Qt rebuild its grid before the next: rows
+    // come in ever larger batches, the spare ones removed when the table closes, and the
+    // next cell is found from the last, the grid left alone where cells follow in order.
+    bool inOrder = true;
+    // New cells go in right at the cursor's place, at the end of the last cell: it stays.
+    m_cursor.setKeepPositionOnInsert(true);
     if (t.rowEnded) {
+        inOrder = t.column + 1 >= t.table->columns();
         if (t.row + 1 >= t.table->rows())
-            t.table->appendRows(1);
+            t.table->appendRows(std::max(1, std::min(t.table->rows(), 1024)));
         ++t.row;
         t.column = 0;
     } else if (t.column + 1 >= maxColumns) {
@@ -151,14 +165,19 @@ void DocumentBuilder::enterNextCell()
         m_breakPending = true;
         m_breakBlockFormat = m_cursor.blockFormat();
         m_breakCharFormat = m_format;
+        m_cursor.setKeepPositionOnInsert(false);
         return;
     } else {
         if (t.column + 1 >= t.table->columns())
             t.table->appendColumns(1);
         ++t.column;
     }
+    m_cursor.setKeepPositionOnInsert(false);
     t.rowEnded = t.cellEnded = false;
-    m_cursor = t.table->cellAt(t.row, t.column).firstCursorPosition();
+    if (inOrder)
+        m_cursor.movePosition(QTextCursor::NextBlock);
+    else
+        m_cursor = t.table->cellAt(t.row, t.column).firstCursorPosition();
     m_breakPending = false;
     m_paragraphHasContent = false;
 }
@@ -205,6 +224,8 @@ void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)
 void DocumentBuilder::finish(const QTextBlockFormat &lastParagraph, const ListItem *item)
 {
     flush();
+    for (const OpenTable &t : m_tables)
+        trimRows(t);
     if (std::exchange(m_breakPending, false)) {
         if (m_cursor.block().length() == 1) // a document of one empty paragraph
             m_cursor.setBlockCharFormat(m_breakCharFormat);

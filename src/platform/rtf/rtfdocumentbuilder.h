@@ -32,7 +32,7 @@ public:
     // Makes a paragraph an item of the list called instance, created with format when new.
     struct ListItem
     {
-        int instance = 0;
+        qint64 instance = 0;
         QTextListFormat format;
     };
 
@@ -93,7 +93,8 @@ private:
     int m_images = 0;
     QString m_pending;
     QTextCharFormat m_format;
-    std::map<int, QTextList *> m_lists;
+    std::map<qint64, QTextList *> m_lists;
+    void trimRows(const OpenTable &table);
     std::vector<OpenTable> m_tables;
 };
 

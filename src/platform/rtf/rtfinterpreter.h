@@ -155,6 +155,8 @@ private:
     ListLevelDefinition *m_level = nullptr;
     bool m_levelTextDone = false;
     int m_overrideListId = 0;
+    int m_previousList = 0; // the list of the paragraph before, 0 for none
+    int m_listRun = 0;
     ListLevelDefinition m_oldLevel;
     QString m_oldBefore;
     QString m_oldAfter;

@@ -20,6 +20,7 @@ enum ListBlockProperty
     ListNumberFormatProperty = QTextFormat::UserProperty + 0x4C33,
     ListPatternProperty = QTextFormat::UserProperty + 0x4C34,
     ListStartProperty = QTextFormat::UserProperty + 0x4C35,
+    ListOverrideProperty = QTextFormat::UserProperty + 0x4C36, // the \ls
 };
 
 struct ListLevelDefinition

@@ -128,8 +128,15 @@ std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &
     format->setProperty(ListNumberFormatProperty, item->definition.numberFormat);
     format->setProperty(ListPatternProperty, item->definition.text);
     format->setProperty(ListStartProperty, item->definition.startAt);
+    format->setProperty(ListOverrideProperty, para.list);
+    // Qt renumbers every item of a list each time one joins it: where other paragraphs come
+    // between, the items go on in a list of their own, their labels counted on all the same.
+    const int list = para.list != 0 ? para.list : para.oldList;
+    if (list != m_previousList)
+        ++m_listRun;
+    m_previousList = list;
     DocumentBuilder::ListItem request;
-    request.instance = item->instance;
+    request.instance = qint64(m_listRun) << 32 | qint64(item->instance);
     request.format.setStyle(item->style);
     if (item->prefixAndSuffix) {
         request.format.setNumberPrefix(item->prefixAndSuffix->first);

@@ -125,8 +125,7 @@ private:
             else if (frame)
                 writeItems(frame->begin(), Ending::Paragraph);
             else if (!isPlaceBeforeTable(block))
-                writeBlock(block, it.atEnd() ? last : Ending::Paragraph,
-                           block == m_document.begin());
+                writeBlock(block, it.atEnd() ? last : Ending::Paragraph, block.position() == 0);
         }
     }
 
@@ -142,8 +141,11 @@ private:
             if (m_tableDepth == 1)
                 writeRowDefinition(boundaries);
             for (int column = 0; column < table.columns(); ++column) {
+                // A covered place gives the cell that spans it, the same as its neighbour's.
                 const QTextTableCell cell = table.cellAt(row, column);
-                if (cell.row() == row && cell.column() == column) {
+                const bool covered = (column > 0 && cell == table.cellAt(row, column - 1)) ||
+                                     (row > 0 && cell == table.cellAt(row - 1, column));
+                if (!covered) {
                     writeItems(cell.begin(), Ending::Cell);
                 } else {
                     writeParagraphState(QTextBlock());

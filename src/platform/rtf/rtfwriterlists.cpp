@@ -4,6 +4,7 @@
 #include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfwriteroutput.h"
 
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -47,37 +48,41 @@ WriterLists::WriterLists(const QTextDocument &document)
 {
     // Every list is found through the block formats that refer to it, in the order its
     // first item comes in the document.
-    std::vector<QTextList *> lists;
+    QSet<const QTextList *> seen;
+    std::vector<std::pair<int, const QTextList *>> lists; // by the place of the first item
     for (const QTextFormat &format : document.allFormats()) {
         if (!format.isBlockFormat() || format.objectIndex() < 0)
             continue;
-        auto *list = qobject_cast<QTextList *>(document.object(format.objectIndex()));
-        if (list && list->count() > 0 && std::find(lists.begin(), lists.end(), list) == lists.end())
-            lists.push_back(list);
+        const auto *list = qobject_cast<QTextList *>(document.object(format.objectIndex()));
+        if (list && list->count() > 0 && !seen.contains(list)) {
+            seen.insert(list);
+            lists.emplace_back(list->item(0).position(), list);
+        }
     }
-    std::sort(lists.begin(), lists.end(), [](const QTextList *a, const QTextList *b) {
-        return a->item(0).position() < b->item(0).position();
-    });
-    for (const QTextList *list : lists) {
+    std::sort(lists.begin(), lists.end());
+    // A list the file numbered as one (\ls) is one again.
+    QHash<int, int> groupOfFileList;
+    for (const auto &[position, list] : lists) {
+        const QTextBlockFormat first = list->item(0).blockFormat();
+        const int fileList = first.intProperty(ListOverrideProperty);
+        if (fileList != 0 && groupOfFileList.contains(fileList)) {
+            const int group = groupOfFileList.value(fileList);
+            Level &level =
+                m_groups[std::size_t(group - 1)][std::size_t(listMark(list->item(0))->level)];
+            if (level.style == QTextListFormat::ListStyleUndefined)
+                setLevel(level, *list);
+            m_overrides.insert(list, group);
+            continue;
+        }
         const int depth = listMark(list->item(0))->level;
         if (depth == 0 || m_groups.empty())
             m_groups.emplace_back();
         Level &level = m_groups.back()[std::size_t(depth)];
-        if (level.style == QTextListFormat::ListStyleUndefined) {
-            level.style = list->format().style();
-            // Qt numbers "1." where a list names no suffix.
-            const QTextListFormat format = list->format();
-            level.prefix = format.numberPrefix();
-            if (format.hasProperty(QTextFormat::ListNumberSuffix))
-                level.suffix = format.numberSuffix();
-            const QTextBlockFormat item = list->item(0).blockFormat();
-            if (item.hasProperty(ListPatternProperty)) {
-                level.fileNumberFormat = item.intProperty(ListNumberFormatProperty);
-                level.filePattern = item.stringProperty(ListPatternProperty);
-                level.fileStart = item.intProperty(ListStartProperty);
-            }
-        }
+        if (level.style == QTextListFormat::ListStyleUndefined)
+            setLevel(level, *list);
         m_overrides.insert(list, int(m_groups.size()));
+        if (fileList != 0)
+            groupOfFileList.insert(fileList, int(m_groups.size()));
     }
     for (Group &group : m_groups) {
         const auto first = std::find_if(group.begin(), group.end(), [](const Level &level) {
@@ -88,6 +93,22 @@ WriterLists::WriterLists(const QTextDocument &document)
             if (group[depth].style == QTextListFormat::ListStyleUndefined)
                 group[depth].style = defaultStyle(bullets, int(depth));
         }
+    }
+}
+
+void WriterLists::setLevel(Level &level, const QTextList &list)
+{
+    const QTextListFormat format = list.format();
+    level.style = format.style();
+    // Qt numbers "1." where a list names no suffix.
+    level.prefix = format.numberPrefix();
+    if (format.hasProperty(QTextFormat::ListNumberSuffix))
+        level.suffix = format.numberSuffix();
+    const QTextBlockFormat item = list.item(0).blockFormat();
+    if (item.hasProperty(ListPatternProperty)) {
+        level.fileNumberFormat = item.intProperty(ListNumberFormatProperty);
+        level.filePattern = item.stringProperty(ListPatternProperty);
+        level.fileStart = item.intProperty(ListStartProperty);
     }
 }
 

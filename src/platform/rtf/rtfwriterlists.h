@@ -41,6 +41,7 @@ private:
     };
     using Group = std::array<Level, 9>;
 
+    static void setLevel(Level &level, const QTextList &list);
     static void writeLevel(RtfOutput &out, const Level &level, int depth);
     static void writeFileLevel(RtfOutput &out, const Level &level, int depth);
 

@@ -2,6 +2,10 @@
 
 #include <QChar>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvex::rtf {
 
 CharacterScript characterScript(char32_t c)
@@ -54,7 +58,19 @@ CharacterScript characterScript(char32_t c)
 NonLatinScripts nonLatinScripts(QStringView text)
 {
     NonLatinScripts found;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Most text is Latin: eight units at a time, up to the first that may not be.
+    const __m128i below = _mm_set1_epi16(0x058F);
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(eight, below), _mm_setzero_si128())) !=
+            0xFFFF)
+            break;
+    }
+#endif
+    for (; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
         if (c < 0x0590) // Latin, Greek, Cyrillic and Armenian end where Hebrew begins
             continue;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them all; each prints its ratios against a floor measured
 # in the same run. Slow and sensitive to machine load, so it is run by hand, not by CI.
-#   scripts/bench.sh [startup|instructions|codec|typing|files]...
+#   scripts/bench.sh [startup|instructions|codec|typing|files|status]...
 # "instructions" counts the start-up's instructions under callgrind (valgrind): slower, but
 # steadier than times on a loaded machine; it is run only when asked for.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -10,7 +10,7 @@ build="${TARVEX_BENCH_BUILD_DIR:-$repo/build-bench}"
 install_missing "${build_packages[@]}" libxcb1-dev xvfb xauth
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tarvex tarvex-floor tarvex-bench-startup \
-    tarvex-bench-codec tarvex-bench-typing tarvex-bench-files
+    tarvex-bench-codec tarvex-bench-typing tarvex-bench-files tarvex-bench-status
 
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
@@ -41,7 +41,7 @@ startup_instructions() {
 }
 
 benches=("$@")
-[ ${#benches[@]} -gt 0 ] || benches=(startup codec typing files)
+[ ${#benches[@]} -gt 0 ] || benches=(startup codec typing files status)
 status=0
 for bench in "${benches[@]}"; do
     echo "== $bench ($(date -u +%H:%M) UTC)"
@@ -54,6 +54,7 @@ for bench in "${benches[@]}"; do
         status=1 ;;
     files) xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/files/tarvex-bench-files" ||
         status=1 ;;
+    status) QT_QPA_PLATFORM=offscreen "$build/bench/status/tarvex-bench-status" || status=1 ;;
     *) echo "unknown benchmark: $bench" >&2; status=2 ;;
     esac
 done

@@ -5,6 +5,8 @@
 //   tarvex-bench-richtext [--runs N]
 #include "platform/richtext/richtextbox.h"
 
+#include "besttime.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +21,8 @@
 #include <functional>
 
 namespace {
+
+using tarvex::bench::bestMs;
 
 // Every run bold, italic on every other run: bold reads over every fragment, italic stops
 // at the second. A paragraph every ten runs, a line break inside every seventh.
@@ -36,18 +40,6 @@ QByteArray sampleRtf(int runs)
     }
     rtf += "}";
     return rtf;
-}
-
-double bestMs(int reps, const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < reps; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
 }
 
 // The floor of a style reading: visiting each fragment of the selection once.

@@ -6,6 +6,8 @@
 #include "editing/statusline.h"
 #include "platform/richtext/richtextbox.h"
 
+#include "besttime.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +21,8 @@
 #include <functional>
 
 namespace {
+
+using tarvex::bench::bestMs;
 
 constexpr qsizetype DocumentBytes = 10 * 1000 * 1000;
 constexpr int Paragraphs = 1000;
@@ -57,18 +61,6 @@ QByteArray sampleRtf(int runs, Styling styling, qsizetype bytes)
     }
     rtf += "}";
     return rtf;
-}
-
-double bestMs(int reps, const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < reps; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
 }
 
 int fragmentCount(const QTextDocument &document)

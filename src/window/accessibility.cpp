@@ -46,6 +46,14 @@ public:
         : m_item(&item)
         , m_menu(&menu)
     {
+        // Screen readers keep what they read of an item and learn of changes by events
+        // alone; without this one a changed mark would still read as before.
+        QObject::connect(&item, &QAction::toggled, &item, [&item] {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(&item, changed);
+            QAccessible::updateAccessibility(&event);
+        });
     }
 
     bool isValid() const override { return m_item && m_menu; }

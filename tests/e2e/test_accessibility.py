@@ -10,6 +10,7 @@ TOOLBAR_BUTTONS = ["About Me", "New Document", "Open File", "Save File", "Print"
                    "Italic", "Underline", "Cut (Ctrl + X)", "Copy (Ctrl + C)",
                    "Paste (Ctrl + V)", "Clear", "Exit Program"]
 ABOUT_BUTTON = (120 + 495 // 2, 120 + 495 // 2)  # twips in the client area
+EVENTS = ("object:text-changed:insert", "object:text-caret-moved", "object:state-changed")
 
 
 class Node:
@@ -60,9 +61,9 @@ class AccessibilityTest(DesktopTest):
         cls.glib = GLib
         cls.events = []
         # Listening before the editor starts: it asks the bus at start-up which events
-        # anyone listens to.
-        pyatspi.Registry.registerEventListener(
-            cls.record, "object:text-changed:insert", "object:text-caret-moved")
+        # anyone listens to. State changes too, as a screen reader does: what the bus's
+        # client keeps of a state follows those events alone.
+        pyatspi.Registry.registerEventListener(cls.record, *EVENTS)
 
     @classmethod
     def record(cls, event):
@@ -73,8 +74,7 @@ class AccessibilityTest(DesktopTest):
 
     @classmethod
     def tearDownClass(cls):
-        cls.pyatspi.Registry.deregisterEventListener(
-            cls.record, "object:text-changed:insert", "object:text-caret-moved")
+        cls.pyatspi.Registry.deregisterEventListener(cls.record, *EVENTS)
         super().tearDownClass()
 
     def setUp(self):
@@ -152,6 +152,16 @@ class AccessibilityTest(DesktopTest):
                 self.assertEqual(node.checked, checked)
         no_names = [n.path() for n in tree.find("menu item") if not n.name]
         self.assertEqual(no_names, [])
+
+    def test_word_wrap_mark_flips_once_per_choice(self):
+        item = self.only(self.tree().find("check box", "Word Wrap Mode"), "word wrap").accessible
+        for checked in (False, True, False):
+            with self.subTest(checked=checked):
+                # Edit; Up from its first item wraps round to the last, Word Wrap Mode.
+                self.editor.key("alt+e", "Up", "Return")
+                self.wait_for_bus(
+                    lambda: item.getState().contains(self.pyatspi.STATE_CHECKED) == checked,
+                    f"Word Wrap Mode {'checked' if checked else 'unchecked'}")
 
     def test_menu_items_expose_their_shortcuts(self):
         tree = self.tree()

@@ -255,6 +255,7 @@ private:
 
     void appendRun(const QString &text)
     {
+        m_paragraphText += text;
         const RunFormat format = currentFormat();
         auto &runs = m_content.runs;
         if (!runs.empty() && runs.back().format == format)
@@ -346,6 +347,7 @@ private:
     {
         m_paragraphStyle = attribute("text:style-name");
         m_script = tarvex::rtf::TextScript::Latin;
+        m_paragraphText.clear();
         m_content.lists << listMark();
         m_content.cells << (m_tables.empty() ? QString()
                                              : QStringLiteral("%1 %2 %3")
@@ -367,6 +369,7 @@ private:
                                  .arg(twips(property(QStringLiteral("fo:margin-left"))))
                                  .arg(twips(property(QStringLiteral("fo:text-indent"))));
         readInline();
+        m_content.texts << m_paragraphText;
     }
 
     // The content of the current element up to its end.
@@ -422,6 +425,7 @@ private:
     std::vector<int> m_counters;
     bool m_itemLabelPending = false;
     std::vector<Table> m_tables;
+    QString m_paragraphText;
 };
 
 } // namespace

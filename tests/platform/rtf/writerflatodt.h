@@ -18,6 +18,8 @@ struct FlatOdtContent
     QStringList alignments;
     // Each paragraph's left and first-line indents in twips, as "left/first".
     QStringList indents;
+    // Each paragraph's text.
+    QStringList texts;
     // Each paragraph's list mark as "kind level label" ("decimal 0 1.", "disc 1 •"), or empty.
     QStringList lists;
     // Each paragraph's table cell as "row column depth" from 0, or empty.

@@ -33,6 +33,7 @@ QMimeData *RichTextEditor::createMimeDataFromSelection() const
 void RichTextEditor::mousePressEvent(QMouseEvent *event)
 {
     m_secondClick = false;
+    m_pressOpen = true;
     if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier))
         dropSelectionUnder(event->position());
     if (event->button() == Qt::MiddleButton)
@@ -46,6 +47,12 @@ void RichTextEditor::mousePressEvent(QMouseEvent *event)
 
 void RichTextEditor::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // A pop-up menu or dialog that the first press opened took its release: this press is
+    // a new one, whatever Qt's double-click timing says.
+    if (m_pressOpen) {
+        mousePressEvent(event);
+        return;
+    }
     // The second press of a double click raises no MouseDown, and its release no Click.
     m_secondClick = true;
     if (event->button() == Qt::MiddleButton)
@@ -66,6 +73,7 @@ void RichTextEditor::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && !m_secondClick)
         emit m_box.Click();
     m_secondClick = false;
+    m_pressOpen = false;
 }
 
 void RichTextEditor::contextMenuEvent(QContextMenuEvent *event)

@@ -32,6 +32,7 @@ private:
 
     RichTextBox &m_box;
     bool m_secondClick = false;
+    bool m_pressOpen = false; // a press whose release has not come here yet
 };
 
 } // namespace tarvex

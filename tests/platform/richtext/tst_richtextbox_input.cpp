@@ -234,6 +234,20 @@ private slots:
         QCOMPARE(click.count(), 1);
     }
 
+    // A pop-up menu opened by a press takes that press's release; a quick press after it
+    // is one of its own, not the second of a double click, so it opens the menu again.
+    void pressAfterAReleaseTakenElsewhereIsNoDoubleClick()
+    {
+        box->setText(QStringLiteral("some words"));
+        QSignalSpy down(box, &RichTextBox::MouseDown);
+        const QPoint at(20, 7);
+        QTest::mousePress(edit->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseDClick(edit->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(edit->viewport(), Qt::RightButton, {}, at);
+        QCOMPARE(down.count(), 2);
+        QCOMPARE(down.at(1).at(0).toInt(), 2);
+    }
+
     // MouseUp and Click come after the control moved its caret, so their handlers read the
     // selection the release leaves.
     void mouseUpSeesTheNewSelection()

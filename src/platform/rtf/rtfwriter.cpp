@@ -86,7 +86,10 @@ public:
             m_formats[static_cast<std::size_t>(i)] = {true, format.isImageFormat(),
                                                       characterState(format)};
         }
-        m_out.reserve(static_cast<std::size_t>(m_document.characterCount()) * 3 / 2 + 4096);
+        // Room for the whole output, so that it is never copied as it grows: text takes about
+        // one and a half bytes a character with its formatting, a paragraph or cell its marks.
+        m_out.reserve(static_cast<std::size_t>(m_document.characterCount()) * 2 +
+                      static_cast<std::size_t>(m_document.blockCount()) * 64 + 4096);
         writeHeader();
         m_out.controlWord("\\uc", 1);
         if (m_document.rootFrame()->childFrames().isEmpty()) {
@@ -98,7 +101,9 @@ public:
                 block = next;
             }
         } else {
-            writeItems(m_document.rootFrame()->begin(), Ending::Document);
+            m_firstBlock = m_document.begin();
+            QTextFrame::iterator items = m_document.rootFrame()->begin();
+            writeItems(items, -1, Ending::Document);
         }
         m_out.closeGroup();
         return m_out.take();
@@ -113,20 +118,33 @@ private:
         Cell,
     };
 
-    // The paragraphs and tables of a frame or cell, the last paragraph ending as given.
-    void writeItems(QTextFrame::iterator it, Ending last)
+    // The paragraphs and tables of a frame, or of the cell whose items end before position
+    // end (-1: the frame's end), the last paragraph ending as given.
+    void writeItems(QTextFrame::iterator &it, int end, Ending last)
     {
-        while (!it.atEnd()) {
+        int at = end < 0 ? 0 : itemPosition(it);
+        while (!it.atEnd() && (end < 0 || at < end)) {
             QTextFrame *frame = it.currentFrame();
             const QTextBlock block = it.currentBlock();
             ++it;
-            if (auto *table = qobject_cast<QTextTable *>(frame))
+            if (end >= 0)
+                at = it.atEnd() ? end : itemPosition(it);
+            const bool lastItem = it.atEnd() || (end >= 0 && at >= end);
+            if (auto *table = qobject_cast<QTextTable *>(frame)) {
                 writeTable(*table);
-            else if (frame)
-                writeItems(frame->begin(), Ending::Paragraph);
-            else if (!isPlaceBeforeTable(block))
-                writeBlock(block, it.atEnd() ? last : Ending::Paragraph, block.position() == 0);
+            } else if (frame) {
+                QTextFrame::iterator inner = frame->begin();
+                writeItems(inner, -1, Ending::Paragraph);
+            } else if (!isPlaceBeforeTable(block)) {
+                writeBlock(block, lastItem ? last : Ending::Paragraph, block == m_firstBlock);
+            }
         }
+    }
+
+    static int itemPosition(const QTextFrame::iterator &it)
+    {
+        const QTextFrame *frame = it.currentFrame();
+        return frame ? frame->firstPosition() - 1 : it.currentBlock().position();
     }
 
     // Rows of cells: a table in the body defines each row (\trowd, \cellx) before its cells
@@ -137,16 +155,30 @@ private:
     {
         ++m_tableDepth;
         const std::vector<int> boundaries = cellBoundaries(table);
+        // One walk over the table's items, cell by cell in their order: each cell's end is
+        // where the next one starts.
+        std::vector<int> starts;
+        std::vector<bool> covered;
+        for (int row = 0; row < table.rows(); ++row) {
+            for (int column = 0; column < table.columns(); ++column) {
+                // A covered place gives the cell that spans it, the same as its neighbour's.
+                const QTextTableCell cell = table.cellAt(row, column);
+                covered.push_back((column > 0 && cell == table.cellAt(row, column - 1)) ||
+                                  (row > 0 && cell == table.cellAt(row - 1, column)));
+                if (!covered.back())
+                    starts.push_back(cell.firstPosition());
+            }
+        }
+        starts.push_back(table.lastPosition() + 1);
+        QTextFrame::iterator items = table.begin();
+        std::size_t place = 0;
+        std::size_t next = 1; // the start of the cell after the current one
         for (int row = 0; row < table.rows(); ++row) {
             if (m_tableDepth == 1)
                 writeRowDefinition(boundaries);
             for (int column = 0; column < table.columns(); ++column) {
-                // A covered place gives the cell that spans it, the same as its neighbour's.
-                const QTextTableCell cell = table.cellAt(row, column);
-                const bool covered = (column > 0 && cell == table.cellAt(row, column - 1)) ||
-                                     (row > 0 && cell == table.cellAt(row - 1, column));
-                if (!covered) {
-                    writeItems(cell.begin(), Ending::Cell);
+                if (!covered[place++]) {
+                    writeItems(items, starts[next++], Ending::Cell);
                 } else {
                     writeParagraphState(QTextBlock());
                     endCell();
@@ -509,6 +541,7 @@ private:
     CharacterState m_character;
     TextScript m_script = TextScript::Latin; // of the paragraph's last strong character
     int m_tableDepth = 0;
+    QTextBlock m_firstBlock;
     std::vector<KnownFormat> m_formats;
     std::vector<std::optional<ParagraphState>> m_paragraphFormats;
     QStringList m_fonts;

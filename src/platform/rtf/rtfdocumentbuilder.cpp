@@ -174,8 +174,9 @@ void DocumentBuilder::enterNextCell()
     }
     m_cursor.setKeepPositionOnInsert(false);
     t.rowEnded = t.cellEnded = false;
+    // Set straight: moving by blocks would look for the table among all the document's.
     if (inOrder)
-        m_cursor.movePosition(QTextCursor::NextBlock);
+        m_cursor.setPosition(m_cursor.block().next().position());
     else
         m_cursor = t.table->cellAt(t.row, t.column).firstCursorPosition();
     m_breakPending = false;

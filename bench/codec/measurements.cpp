@@ -79,6 +79,20 @@ Measurement measure(const std::function<double()> &work)
     return {ms, double(peakResidentKb() - before), check};
 }
 
+Measurement readWithOurReader(const QString &path)
+{
+    const QByteArray bytes = readWhole(path);
+    // Set up as the program reads a file (readDocumentFile), and as the floor is.
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    return measure([&] {
+        QString error;
+        if (!rtf::readRtf(bytes, document, &error))
+            qFatal("readRtf failed: %s", qPrintable(error));
+        return double(document.characterCount());
+    });
+}
+
 // The save floor: one walk over every fragment, reading its text and format, and writing as
 // many bytes as the writer produced.
 Measurement saveFloor(const QTextDocument &document, const QString &folder, qsizetype bytes)
@@ -107,18 +121,8 @@ Measurement measureHere(const QString &mode, const QString &folder, qsizetype rt
     const QString rtfPath = folder + QStringLiteral("/sample.rtf");
     const QString plainPath = folder + QStringLiteral("/sample.txt");
 
-    if (mode == u"rtf-ours") {
-        const QByteArray bytes = readWhole(rtfPath);
-        // Set up as the program reads a file (readDocumentFile), and as the floor is.
-        QTextDocument document;
-        document.setUndoRedoEnabled(false);
-        return measure([&] {
-            QString error;
-            if (!rtf::readRtf(bytes, document, &error))
-                qFatal("readRtf failed: %s", qPrintable(error));
-            return double(document.characterCount());
-        });
-    }
+    if (mode == u"rtf-ours")
+        return readWithOurReader(rtfPath);
     if (mode == u"rtf-floor" || mode == u"rtf-html") {
         QList<SampleRun> runs = makeSampleRuns(rtfBytes);
         QTextDocument document;
@@ -166,17 +170,8 @@ Measurement measureHere(const QString &mode, const QString &folder, qsizetype rt
         }
         return saveFloor(document, folder, extra);
     }
-    if (mode == u"tables-ours") {
-        const QByteArray bytes = readWhole(folder + QStringLiteral("/tables.rtf"));
-        QTextDocument document;
-        document.setUndoRedoEnabled(false);
-        return measure([&] {
-            QString error;
-            if (!rtf::readRtf(bytes, document, &error))
-                qFatal("readRtf failed: %s", qPrintable(error));
-            return double(document.characterCount());
-        });
-    }
+    if (mode == u"tables-ours")
+        return readWithOurReader(folder + QStringLiteral("/tables.rtf"));
     if (mode == u"tables-floor") {
         const StructuredDocument sample(rtfBytes);
         QTextDocument document;

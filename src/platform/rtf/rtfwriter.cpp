@@ -375,13 +375,16 @@ private:
     const ParagraphState &writeParagraphState(const QTextBlock &block)
     {
         // Most paragraphs share a handful of formats: each is worked out once.
-        const auto index = static_cast<std::size_t>(std::max(0, block.blockFormatIndex()));
-        if (index >= m_paragraphFormats.size())
-            m_paragraphFormats.resize(index + 1);
-        auto &known = m_paragraphFormats[index];
-        if (!known)
-            known = paragraphState(block.isValid() ? block.blockFormat() : QTextBlockFormat());
-        ParagraphState state = *known;
+        ParagraphState state;
+        if (block.isValid()) {
+            const auto index = static_cast<std::size_t>(std::max(0, block.blockFormatIndex()));
+            if (index >= m_paragraphFormats.size())
+                m_paragraphFormats.resize(index + 1);
+            auto &known = m_paragraphFormats[index];
+            if (!known)
+                known = paragraphState(block.blockFormat());
+            state = *known;
+        }
         state.tableDepth = m_tableDepth;
         if (state == m_paragraph)
             return m_paragraph;

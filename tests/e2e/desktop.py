@@ -12,7 +12,6 @@ Every wait polls a condition with a deadline; nothing sleeps for a fixed time.
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import time

@@ -234,13 +234,11 @@ class Editor:
         return dialog
 
     def wait_window_gone(self, window):
-        """Waits for a dialog or message box to close and the main window to have the
-        keyboard again. openbox does not always give it back by itself, and a click that
-        activates the window also closes a pop-up menu it opens."""
+        """Waits for a dialog or message box to close and, while the editor runs, for its
+        main window to have the keyboard again."""
         wait_until(lambda: all(w != window for w, _, _ in self.desktop.windows()),
                    f"window {window} to close")
         if self.running() and window != self.window:
-            self.desktop.run(["xdotool", "windowactivate", "--sync", self.window], check=False)
             self.wait_active(self.window)
 
     def running(self):

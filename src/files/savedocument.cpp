@@ -54,7 +54,7 @@ private:
     {
         if (!m_bytes) {
             bool lossless = true;
-            QByteArray bytes = plainTextFileBytes(c.editor.Text(), localeCodeSet(), &lossless);
+            QByteArray bytes = plainTextFileBytes(c.editor, localeCodeSet(), &lossless);
             if (!lossless && !agreesToLoseCharacters())
                 raiseFailure(CancelErrorNumber);
             m_bytes = std::move(bytes);

@@ -7,6 +7,8 @@
 
 #include <langinfo.h>
 
+#include <utility>
+
 namespace tarvex {
 
 namespace {
@@ -25,10 +27,12 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
-QByteArray encodeWindows1252(QStringView text, bool *lossless)
+// Appends text in Windows-1252 to bytes; false when a character had no place in it.
+bool appendWindows1252(QByteArray &bytes, QStringView text)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char *out = bytes.data();
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char *out = bytes.data() + start;
     bool complete = true;
     for (const QChar ch : text) {
         const unsigned char byte = toWindows1252(ch.unicode());
@@ -36,9 +40,7 @@ QByteArray encodeWindows1252(QStringView text, bool *lossless)
         complete = complete && held;
         *out++ = held ? static_cast<char>(byte) : '?';
     }
-    if (lossless)
-        *lossless = complete;
-    return bytes;
+    return complete;
 }
 
 QString decodeIn(QStringConverter::Encoding encoding, QByteArrayView bytes)
@@ -139,26 +141,62 @@ QString decodePlainText(QByteArrayView bytes, QByteArrayView codeSet)
     return text;
 }
 
-QByteArray encodePlainText(QStringView text, QByteArrayView codeSet, bool *lossless)
+PlainTextEncoder::PlainTextEncoder(QByteArrayView codeSet)
 {
     if (codeSet.compare("UTF-8", Qt::CaseInsensitive) == 0) {
-        QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QByteArray bytes = encoder.encode(text);
-        if (lossless)
-            *lossless = !encoder.hasError();
-        return bytes;
+        m_encoder.emplace(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        return;
     }
     const QByteArray codePage = eightBitCodePage(codeSet);
     if (!isWindows1252(codePage)) {
-        QStringEncoder encoder(codePage.constData(), QStringConverter::Flag::Stateless);
-        if (encoder.isValid()) {
-            QByteArray bytes = encoder.encode(text);
-            if (lossless)
-                *lossless = !encoder.hasError();
-            return bytes;
-        }
+        m_encoder.emplace(codePage.constData(), QStringConverter::Flag::Stateless);
+        // A code page of the system's converter may keep a state from piece to piece (a
+        // shift sequence): the pieces are encoded together, at the end, as one text.
+        m_whole = m_encoder->isValid();
+        if (!m_whole)
+            m_encoder.reset();
     }
-    return encodeWindows1252(text, lossless);
+}
+
+void PlainTextEncoder::reserve(qsizetype characters)
+{
+    if (m_whole)
+        m_text.reserve(characters);
+    else
+        m_bytes.reserve(characters);
+}
+
+void PlainTextEncoder::append(QStringView piece)
+{
+    if (m_whole) {
+        m_text.append(piece);
+    } else if (m_encoder) {
+        const qsizetype start = m_bytes.size();
+        m_bytes.resize(start + m_encoder->requiredSpace(piece.size()));
+        char *begin = m_bytes.data();
+        m_bytes.truncate(m_encoder->appendToBuffer(begin + start, piece) - begin);
+    } else if (!appendWindows1252(m_bytes, piece)) {
+        m_lossless = false;
+    }
+}
+
+QByteArray PlainTextEncoder::take(bool *lossless)
+{
+    if (m_whole) {
+        m_bytes = m_encoder->encode(m_text);
+        m_text.clear();
+    }
+    if (lossless)
+        *lossless = m_lossless && !(m_encoder && m_encoder->hasError());
+    return std::exchange(m_bytes, QByteArray());
+}
+
+QByteArray encodePlainText(QStringView text, QByteArrayView codeSet, bool *lossless)
+{
+    PlainTextEncoder encoder(codeSet);
+    encoder.reserve(text.size());
+    encoder.append(text);
+    return encoder.take(lossless);
 }
 
 } // namespace tarvex

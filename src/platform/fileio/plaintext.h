@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringView>
+
+#include <optional>
 
 namespace tarvex {
 
@@ -35,6 +38,30 @@ inline QString decodePlainText(QByteArrayView bytes)
 // True when bytes start with a UTF-16 or UTF-32 byte-order mark: text whose characters
 // hold NUL bytes.
 bool startsWithWideTextMark(QByteArrayView bytes);
+
+// Encodes a text given in pieces into the bytes encodePlainText gives for the pieces joined,
+// without the joined text being built: UTF-8 under a UTF-8 character set, else the 8-bit code
+// page decodePlainText falls back to.
+class PlainTextEncoder
+{
+public:
+    explicit PlainTextEncoder(QByteArrayView codeSet);
+    // Room for about this many characters' bytes, to spare growing the bytes step by step.
+    void reserve(qsizetype characters);
+    void append(QStringView piece);
+    // The bytes of all pieces so far; *lossless turns false when a character had no place
+    // in the encoding.
+    QByteArray take(bool *lossless = nullptr);
+
+private:
+    // None for Windows-1252, which is encoded here.
+    std::optional<QStringEncoder> m_encoder;
+    QByteArray m_bytes;
+    // A code page that is encoded as one text at the end: the pieces so far.
+    QString m_text;
+    bool m_whole = false;
+    bool m_lossless = true;
+};
 
 // The bytes a plain-text save writes: the text in the character set's encoding, UTF-8 or the
 // 8-bit code page decodePlainText falls back to. *lossless turns false when a character had no

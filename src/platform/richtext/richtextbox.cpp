@@ -4,6 +4,7 @@
 #include "platform/fileio/documentfile.h"
 #include "platform/fileio/filesystem.h"
 #include "platform/richtext/controlevents.h"
+#include "platform/richtext/controltext.h"
 #include "platform/richtext/documentlayout.h"
 #include "platform/richtext/fragmentwalk.h"
 #include "platform/richtext/paragraphlayout.h"
@@ -273,6 +274,11 @@ void RichTextBox::setText(const QString &text)
 std::int32_t RichTextBox::TextLength() const
 {
     return d->offsets->length();
+}
+
+void RichTextBox::forEachTextPiece(const std::function<void(QStringView)> &visit) const
+{
+    forEachControlTextPiece(d->doc(), visit);
 }
 
 QString RichTextBox::SelText() const

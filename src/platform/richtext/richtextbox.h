@@ -45,6 +45,8 @@ public:
     void setText(const QString &text);
     // The length of Text, without building it.
     std::int32_t TextLength() const;
+    // Text in pieces, in order, without building it whole: the pieces joined are Text.
+    void forEachTextPiece(const std::function<void(QStringView)> &visit) const;
 
     // The plain text of the selection, empty if none. Writing replaces the selection, or
     // inserts at the caret; then nothing is selected and the caret follows the new text,

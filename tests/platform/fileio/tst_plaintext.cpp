@@ -5,6 +5,7 @@
 #include <clocale>
 
 using namespace tarvex;
+using namespace Qt::Literals::StringLiterals;
 
 // The fallback and the save encoding follow the locale's character set. Most tests name the
 // character set themselves; those of the locale's own set it: C (plain ASCII, so Windows-1252
@@ -176,6 +177,38 @@ private slots:
         const QByteArray bytes = encodePlainText(text, codeSet, &lossless);
         QVERIFY(!lossless);
         QVERIFY(!bytes.isEmpty());
+    }
+
+    // A save encodes the document's text piece by piece: each paragraph, each line break.
+    // The bytes and the loss report are those of the pieces' whole text, in every encoder.
+    void piecesEncodeAsTheirWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("codeSet");
+        QTest::addColumn<QStringList>("pieces");
+        const QStringList paragraphs = {u"caf\u00E9 \u20AC"_s, u"\r\n"_s, QString(), u"\r\n"_s,
+                                        u"\u201Cq\u201D \u0432\u0430"_s};
+        const QStringList unheld = {u"a"_s, u"\r\n"_s, u"\u4E2D"_s, u"\r\n"_s, u"b"_s};
+        // An unpaired surrogate, as a broken paste can leave at a paragraph's end.
+        const QStringList unpaired = {u"a"_s + QChar(0xD83D), u"\r\n"_s, QChar(0xDE00) + u"b"_s};
+        for (const QByteArray codeSet : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-15", "KOI8-R"}) {
+            QTest::addRow("%s paragraphs", codeSet.constData()) << codeSet << paragraphs;
+            QTest::addRow("%s unheld", codeSet.constData()) << codeSet << unheld;
+            QTest::addRow("%s unpaired", codeSet.constData()) << codeSet << unpaired;
+            QTest::addRow("%s nothing", codeSet.constData()) << codeSet << QStringList();
+        }
+    }
+    void piecesEncodeAsTheirWholeText()
+    {
+        QFETCH(QByteArray, codeSet);
+        QFETCH(QStringList, pieces);
+        bool wholeLossless = false;
+        const QByteArray whole = encodePlainText(pieces.join(QString()), codeSet, &wholeLossless);
+        PlainTextEncoder encoder(codeSet);
+        for (const QString &piece : pieces)
+            encoder.append(piece);
+        bool lossless = !wholeLossless;
+        QCOMPARE(encoder.take(&lossless), whole);
+        QCOMPARE(lossless, wholeLossless);
     }
 
     void localeCharacterSetFollowsTheLocale()

@@ -117,12 +117,11 @@ QTextBlock ParagraphLayout::blockAt(qreal y) const
     return document()->findBlockByNumber(m_heights.indexAt(std::max<Units>(offset, 0)));
 }
 
-qreal ParagraphLayout::estimate(const QTextBlock &block) const
+qreal ParagraphLayout::estimate(int length, qreal width, bool wraps) const
 {
-    const qreal width = contentWidth();
     int lines = 1;
-    if (width > 0 && document()->defaultTextOption().wrapMode() != QTextOption::NoWrap)
-        lines = std::max(1, int(std::ceil(block.length() * m_charEstimate / width)));
+    if (width > 0 && wraps)
+        lines = std::max(1, int(std::ceil(length * m_charEstimate / width)));
     return lines * m_lineEstimate;
 }
 
@@ -247,10 +246,9 @@ void ParagraphLayout::setWidth(Paragraph &paragraph, float width) const
     m_widest = std::max(m_widest, width);
 }
 
-float ParagraphLayout::estimatedWidth(const QTextBlock &block) const
+float ParagraphLayout::estimatedWidth(int length, bool wraps) const
 {
-    const bool wraps = document()->defaultTextOption().wrapMode() != QTextOption::NoWrap;
-    return wraps ? 0 : float(block.length() * m_charEstimate);
+    return wraps ? 0 : float(length * m_charEstimate);
 }
 
 void ParagraphLayout::ensureLaidOut(const QTextBlock &block) const
@@ -271,13 +269,17 @@ void ParagraphLayout::resetAll()
     m_firstDirty = 0;
     m_widest = 0;
     m_widestStale = false;
+    // The same for every paragraph: looked up once, not once a paragraph.
+    const qreal width = contentWidth();
+    const bool wraps = doc.defaultTextOption().wrapMode() != QTextOption::NoWrap;
     std::vector<Units> heights;
     heights.reserve(size_t(count));
     auto paragraph = m_paragraphs.begin();
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next(), ++paragraph) {
         block.clearLayout();
-        heights.push_back(units(estimate(block)));
-        setWidth(*paragraph, estimatedWidth(block));
+        const int length = block.length();
+        heights.push_back(units(estimate(length, width, wraps)));
+        setWidth(*paragraph, estimatedWidth(length, wraps));
     }
     m_heights.assign(std::move(heights));
 }

@@ -76,8 +76,9 @@ private:
     // Lays out one paragraph where its position in the tree puts it.
     void layOut(const QTextBlock &block) const;
     void ensureLaidOut(const QTextBlock &block) const;
-    qreal estimate(const QTextBlock &block) const;
-    float estimatedWidth(const QTextBlock &block) const;
+    // A paragraph's height and width before it is laid out, from its length alone.
+    qreal estimate(int length, qreal contentWidth, bool wraps) const;
+    float estimatedWidth(int length, bool wraps) const;
     void setWidth(Paragraph &paragraph, float width) const;
     void resetAll();
     void replaceRange(int first, int removed, int inserted);

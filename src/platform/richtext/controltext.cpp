@@ -1,7 +1,6 @@
 #include "platform/richtext/controltext.h"
 
 #include <QString>
-#include <QTextBlock>
 #include <QTextDocument>
 
 namespace tarvex {
@@ -25,21 +24,33 @@ void visitParagraph(QStringView text, const std::function<void(QStringView)> &vi
 
 } // namespace
 
+void forEachControlTextPiece(QStringView rawText, const std::function<void(QStringView)> &visit)
+{
+    // Vectorised searches for the breaks, paragraph by paragraph.
+    qsizetype from = 0;
+    for (qsizetype at = rawText.indexOf(QChar::ParagraphSeparator); at >= 0;
+         at = rawText.indexOf(QChar::ParagraphSeparator, from)) {
+        visitParagraph(rawText.sliced(from, at - from), visit);
+        visit(CrLf);
+        from = at + 1;
+    }
+    visitParagraph(rawText.sliced(from), visit);
+}
+
 void forEachControlTextPiece(const QTextDocument &document,
                              const std::function<void(QStringView)> &visit)
 {
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin()) {
-            // Between paragraphs stands a paragraph break, or the mark of a table or frame
-            // beginning or ending, which the text keeps as it is.
-            const QChar separator = document.characterAt(block.position() - 1);
-            if (separator == QChar::ParagraphSeparator)
-                visit(CrLf);
-            else
-                visit(QStringView(&separator, 1));
-        }
-        visitParagraph(block.text(), visit);
-    }
+    // One copy of the document's text: far cheaper than asking the document for each
+    // paragraph's text, which looks the paragraph's place up.
+    forEachControlTextPiece(document.toRawText(), visit);
+}
+
+QString toControlText(QStringView rawText)
+{
+    QString text;
+    text.reserve(rawText.size() + rawText.size() / 32);
+    forEachControlTextPiece(rawText, [&text](QStringView piece) { text.append(piece); });
+    return text;
 }
 
 } // namespace tarvex

@@ -32,24 +32,6 @@ namespace tarvex {
 
 namespace {
 
-// The control's line breaks, CR LF, from the document's paragraph and line separators.
-QString toControlText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / 32);
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
-            out.append(QStringView(text).sliced(from, i - from));
-            out.append(u"\r\n");
-            from = i + 1;
-        }
-    }
-    out.append(QStringView(text).sliced(from));
-    return out;
-}
-
 // Every CR LF, LF or CR becomes one paragraph break.
 QString toDocumentText(QString text)
 {

@@ -74,6 +74,9 @@ ParagraphLayout::ParagraphLayout(QTextDocument *document)
     registerHandler(QTextFormat::ImageObject, new InlinePictures(this));
     m_background.setInterval(0);
     connect(&m_background, &QTimer::timeout, this, &ParagraphLayout::layOutSlice);
+    // Sent for every edit, before the layout hears of it; a new page size, font or text
+    // option reaches the layout without it.
+    connect(document, &QTextDocument::contentsChange, this, [this] { m_lengthsCurrent = false; });
 }
 
 bool ParagraphLayout::suits(const QTextDocument &document)
@@ -264,6 +267,11 @@ void ParagraphLayout::resetAll()
     m_lineEstimate = std::ceil(metrics.height());
     m_charEstimate = metrics.averageCharWidth();
     const int count = doc.blockCount();
+    if (m_lengthsCurrent && m_lengths.size() == size_t(count) &&
+        m_lengthsTotal == doc.characterCount())
+        clearLaidOut();
+    else
+        noteLengths();
     m_paragraphs.assign(size_t(count), Paragraph{});
     m_dirtyCount = count;
     m_firstDirty = 0;
@@ -275,13 +283,43 @@ void ParagraphLayout::resetAll()
     std::vector<Units> heights;
     heights.reserve(size_t(count));
     auto paragraph = m_paragraphs.begin();
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next(), ++paragraph) {
-        block.clearLayout();
-        const int length = block.length();
+    for (const int length : m_lengths) {
         heights.push_back(units(estimate(length, width, wraps)));
-        setWidth(*paragraph, estimatedWidth(length, wraps));
+        setWidth(*paragraph++, estimatedWidth(length, wraps));
     }
     m_heights.assign(std::move(heights));
+}
+
+void ParagraphLayout::noteLengths()
+{
+    const QTextDocument &doc = *document();
+    m_lengths.clear();
+    m_lengths.reserve(size_t(doc.blockCount()));
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        block.clearLayout();
+        m_lengths.push_back(block.length());
+    }
+    m_lengthsTotal = doc.characterCount();
+    m_lengthsCurrent = true;
+}
+
+void ParagraphLayout::clearLaidOut()
+{
+    // A paragraph still marked holds no lines: none were made, or they were cleared
+    // when it was marked. A few laid out (those shown) are looked up; many, walked to.
+    const QTextDocument &doc = *document();
+    const int laidOut = int(m_paragraphs.size()) - m_dirtyCount;
+    if (laidOut > kLayOutAtOnce) {
+        auto paragraph = m_paragraphs.cbegin();
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+            if (!(paragraph++)->dirty)
+                block.clearLayout();
+        return;
+    }
+    for (size_t n = 0; n < m_paragraphs.size(); ++n) {
+        if (!m_paragraphs[n].dirty)
+            doc.findBlockByNumber(int(n)).clearLayout();
+    }
 }
 
 void ParagraphLayout::replaceRange(int first, int removed, int inserted)

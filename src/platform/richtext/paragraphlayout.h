@@ -81,6 +81,10 @@ private:
     float estimatedWidth(int length, bool wraps) const;
     void setWidth(Paragraph &paragraph, float width) const;
     void resetAll();
+    // Notes each paragraph's length, clearing its lines on the way.
+    void noteLengths();
+    // Clears the lines of the paragraphs laid out since the last reset.
+    void clearLaidOut();
     void replaceRange(int first, int removed, int inserted);
     void updateSpaceAbove(const QTextBlock &block) const;
     void layOutSlice();
@@ -101,6 +105,12 @@ private:
     qreal m_lineEstimate = 16;
     qreal m_charEstimate = 8;
     bool m_framesReported = false;
+    // Each paragraph's length at the last reset, and the document's; current until an edit.
+    // A reset for a new page size, font or text option (a shown document gets all three)
+    // then estimates from them without walking the paragraphs again.
+    std::vector<int> m_lengths;
+    int m_lengthsTotal = 0;
+    bool m_lengthsCurrent = false;
     QTimer m_background;
 };
 

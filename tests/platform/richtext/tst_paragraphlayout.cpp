@@ -316,6 +316,62 @@ private slots:
         compareLayouts(*ours, *fresh);
     }
 
+    // A new page size, font or text option lays everything out anew, also what was laid out
+    // before, also after an edit between two of them; the result matches a fresh layout.
+    void settingsLeaveTheLayoutOfAFreshDocument_data()
+    {
+        using Change = std::function<void(QTextDocument &)>;
+        QTest::addColumn<Change>("change");
+        const Change narrower = [](QTextDocument &d) { d.setPageSize(QSizeF(180, -1)); };
+        const Change noWrap = [](QTextDocument &d) {
+            QTextOption option = d.defaultTextOption();
+            option.setWrapMode(QTextOption::NoWrap);
+            d.setDefaultTextOption(option);
+        };
+        QTest::newRow("narrower page") << narrower;
+        QTest::newRow("no wrap") << noWrap;
+        QTest::newRow("bigger font") << Change([](QTextDocument &d) {
+            QFont font = testFont();
+            font.setPixelSize(21);
+            d.setDefaultFont(font);
+        });
+        QTest::newRow("narrower, an edit, no wrap") << Change([=](QTextDocument &d) {
+            narrower(d);
+            QTextCursor cursor(&d);
+            cursor.setPosition(60);
+            cursor.insertText(words(25) + QStringLiteral("\n"));
+            noWrap(d);
+        });
+        QTest::newRow("narrower twice over") << Change([=](QTextDocument &d) {
+            narrower(d);
+            d.documentLayout()->blockBoundingRect(d.findBlockByNumber(3));
+            d.setPageSize(QSizeF(250, -1));
+            narrower(d);
+        });
+    }
+    void settingsLeaveTheLayoutOfAFreshDocument()
+    {
+        using Change = std::function<void(QTextDocument &)>;
+        QFETCH(Change, change);
+        const auto ours = makeDocument(
+            [](QTextCursor &c) {
+                for (int i = 0; i < 100; ++i) {
+                    c.insertText(words(10 + i % 17));
+                    c.insertBlock();
+                }
+            },
+            true, 300, QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (QTextBlock b = ours->begin(); b.isValid(); b = b.next())
+            ours->documentLayout()->blockBoundingRect(b);
+        change(*ours);
+        const auto fresh = std::make_unique<QTextDocument>();
+        fresh->setDefaultFont(ours->defaultFont());
+        fresh->setDefaultTextOption(ours->defaultTextOption());
+        QTextCursor(fresh.get()).insertFragment(QTextDocumentFragment(ours.get()));
+        fresh->setPageSize(ours->pageSize());
+        compareLayouts(*ours, *fresh);
+    }
+
     // What an edit changed is repainted: the paragraph it touched, and everything below
     // when that paragraph's height changed.
     void anEditRepaintsWhatItChanged_data()

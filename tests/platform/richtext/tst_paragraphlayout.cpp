@@ -111,6 +111,34 @@ QTextBlockFormat margins(qreal top, qreal bottom, qreal left, qreal right)
     return format;
 }
 
+// A document of our layout with this many paragraphs of growing length, laid out in full,
+// as a shown document would be.
+std::unique_ptr<QTextDocument> laidOutDocument(int count)
+{
+    auto document = makeDocument(
+        [count](QTextCursor &c) {
+            for (int i = 0; i < count; ++i) {
+                c.insertText(words(10 + i % 17));
+                c.insertBlock();
+            }
+        },
+        true, 300, QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        document->documentLayout()->blockBoundingRect(b);
+    return document;
+}
+
+// The same text and settings in a new document of Qt's layout.
+std::unique_ptr<QTextDocument> freshCopy(const QTextDocument &ours)
+{
+    auto fresh = std::make_unique<QTextDocument>();
+    fresh->setDefaultFont(ours.defaultFont());
+    fresh->setDefaultTextOption(ours.defaultTextOption());
+    QTextCursor(fresh.get()).insertFragment(QTextDocumentFragment(&ours));
+    fresh->setPageSize(ours.pageSize());
+    return fresh;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Build)
@@ -296,24 +324,10 @@ private slots:
     void editsLeaveTheLayoutOfAFreshDocument()
     {
         QFETCH(Build, edit);
-        const Build build = [](QTextCursor &c) {
-            for (int i = 0; i < 40; ++i) {
-                c.insertText(words(10 + i % 17));
-                c.insertBlock();
-            }
-        };
-        const auto ours = makeDocument(build, true, 300, QTextOption::WrapAtWordBoundaryOrAnywhere);
-        // Laid out in full before the edit, as a shown document would be.
-        for (QTextBlock b = ours->begin(); b.isValid(); b = b.next())
-            ours->documentLayout()->blockBoundingRect(b);
+        const auto ours = laidOutDocument(40);
         QTextCursor cursor(ours.get());
         edit(cursor);
-        const auto fresh = std::make_unique<QTextDocument>();
-        fresh->setDefaultFont(testFont());
-        fresh->setDefaultTextOption(ours->defaultTextOption());
-        QTextCursor(fresh.get()).insertFragment(QTextDocumentFragment(ours.get()));
-        fresh->setPageSize(ours->pageSize());
-        compareLayouts(*ours, *fresh);
+        compareLayouts(*ours, *freshCopy(*ours));
     }
 
     // A new page size, font or text option lays everything out anew, also what was laid out
@@ -353,23 +367,9 @@ private slots:
     {
         using Change = std::function<void(QTextDocument &)>;
         QFETCH(Change, change);
-        const auto ours = makeDocument(
-            [](QTextCursor &c) {
-                for (int i = 0; i < 100; ++i) {
-                    c.insertText(words(10 + i % 17));
-                    c.insertBlock();
-                }
-            },
-            true, 300, QTextOption::WrapAtWordBoundaryOrAnywhere);
-        for (QTextBlock b = ours->begin(); b.isValid(); b = b.next())
-            ours->documentLayout()->blockBoundingRect(b);
+        const auto ours = laidOutDocument(100);
         change(*ours);
-        const auto fresh = std::make_unique<QTextDocument>();
-        fresh->setDefaultFont(ours->defaultFont());
-        fresh->setDefaultTextOption(ours->defaultTextOption());
-        QTextCursor(fresh.get()).insertFragment(QTextDocumentFragment(ours.get()));
-        fresh->setPageSize(ours->pageSize());
-        compareLayouts(*ours, *fresh);
+        compareLayouts(*ours, *freshCopy(*ours));
     }
 
     // What an edit changed is repainted: the paragraph it touched, and everything below

@@ -170,6 +170,9 @@ void PlainTextEncoder::append(QStringView piece)
 {
     if (m_whole) {
         m_text.append(piece);
+    } else if (piece == u"\r\n") {
+        // Half of all pieces are line breaks, the same bytes in UTF-8 and Windows-1252.
+        m_bytes.append("\r\n");
     } else if (m_encoder) {
         const qsizetype start = m_bytes.size();
         m_bytes.resize(start + m_encoder->requiredSpace(piece.size()));

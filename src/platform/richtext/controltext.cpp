@@ -9,11 +9,12 @@ namespace {
 
 constexpr QStringView CrLf = u"\r\n";
 
-// A paragraph's text, its line separators made CR LF.
-void visitParagraph(QStringView text, const std::function<void(QStringView)> &visit)
+// A paragraph's text, its line separators made CR LF; most texts have none to look for.
+void visitParagraph(QStringView text, bool lineSeparators,
+                    const std::function<void(QStringView)> &visit)
 {
     qsizetype from = 0;
-    for (qsizetype at = text.indexOf(QChar::LineSeparator); at >= 0;
+    for (qsizetype at = lineSeparators ? text.indexOf(QChar::LineSeparator) : -1; at >= 0;
          at = text.indexOf(QChar::LineSeparator, from)) {
         visit(text.sliced(from, at - from));
         visit(CrLf);
@@ -27,14 +28,15 @@ void visitParagraph(QStringView text, const std::function<void(QStringView)> &vi
 void forEachControlTextPiece(QStringView rawText, const std::function<void(QStringView)> &visit)
 {
     // Vectorised searches for the breaks, paragraph by paragraph.
+    const bool lineSeparators = rawText.contains(QChar::LineSeparator);
     qsizetype from = 0;
     for (qsizetype at = rawText.indexOf(QChar::ParagraphSeparator); at >= 0;
          at = rawText.indexOf(QChar::ParagraphSeparator, from)) {
-        visitParagraph(rawText.sliced(from, at - from), visit);
+        visitParagraph(rawText.sliced(from, at - from), lineSeparators, visit);
         visit(CrLf);
         from = at + 1;
     }
-    visitParagraph(rawText.sliced(from), visit);
+    visitParagraph(rawText.sliced(from), lineSeparators, visit);
 }
 
 void forEachControlTextPiece(const QTextDocument &document,

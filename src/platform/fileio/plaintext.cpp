@@ -7,6 +7,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace tarvex {
@@ -27,12 +28,9 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
-// Appends text in Windows-1252 to bytes; false when a character had no place in it.
-bool appendWindows1252(QByteArray &bytes, QStringView text)
+// Writes text in Windows-1252, a byte a character; false when a character had no place in it.
+bool writeWindows1252(QStringView text, char *out)
 {
-    const qsizetype start = bytes.size();
-    bytes.resize(start + text.size());
-    char *out = bytes.data() + start;
     bool complete = true;
     for (const QChar ch : text) {
         const unsigned char byte = toWindows1252(ch.unicode());
@@ -163,7 +161,15 @@ void PlainTextEncoder::reserve(qsizetype characters)
     if (m_whole)
         m_text.reserve(characters);
     else
-        m_bytes.reserve(characters);
+        room(characters);
+}
+
+char *PlainTextEncoder::room(qsizetype bytes)
+{
+    // Grown by doubling, and never shrunk until the end: a piece costs no resize of its own.
+    if (m_bytes.size() - m_size < bytes)
+        m_bytes.resize(std::max(m_bytes.size() * 2, m_size + bytes));
+    return m_bytes.data() + m_size;
 }
 
 void PlainTextEncoder::append(QStringView piece)
@@ -172,14 +178,16 @@ void PlainTextEncoder::append(QStringView piece)
         m_text.append(piece);
     } else if (piece == u"\r\n") {
         // Half of all pieces are line breaks, the same bytes in UTF-8 and Windows-1252.
-        m_bytes.append("\r\n");
+        char *out = room(2);
+        out[0] = '\r';
+        out[1] = '\n';
+        m_size += 2;
     } else if (m_encoder) {
-        const qsizetype start = m_bytes.size();
-        m_bytes.resize(start + m_encoder->requiredSpace(piece.size()));
-        char *begin = m_bytes.data();
-        m_bytes.truncate(m_encoder->appendToBuffer(begin + start, piece) - begin);
-    } else if (!appendWindows1252(m_bytes, piece)) {
-        m_lossless = false;
+        char *out = room(m_encoder->requiredSpace(piece.size()));
+        m_size = m_encoder->appendToBuffer(out, piece) - m_bytes.constData();
+    } else {
+        m_lossless = writeWindows1252(piece, room(piece.size())) && m_lossless;
+        m_size += piece.size();
     }
 }
 
@@ -188,7 +196,10 @@ QByteArray PlainTextEncoder::take(bool *lossless)
     if (m_whole) {
         m_bytes = m_encoder->encode(m_text);
         m_text.clear();
+    } else {
+        m_bytes.truncate(m_size);
     }
+    m_size = 0;
     if (lossless)
         *lossless = m_lossless && !(m_encoder && m_encoder->hasError());
     return std::exchange(m_bytes, QByteArray());

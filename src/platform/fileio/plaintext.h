@@ -54,9 +54,14 @@ public:
     QByteArray take(bool *lossless = nullptr);
 
 private:
+    // Room for this many more bytes after the ones written so far.
+    char *room(qsizetype bytes);
+
     // None for Windows-1252, which is encoded here.
     std::optional<QStringEncoder> m_encoder;
+    // The bytes written so far are the first m_size; the rest is room.
     QByteArray m_bytes;
+    qsizetype m_size = 0;
     // A code page that is encoded as one text at the end: the pieces so far.
     QString m_text;
     bool m_whole = false;

@@ -58,7 +58,7 @@ def shoot(binary, path, scale):
 
 
 def main():
-    binary, folder = sys.argv[1], sys.argv[2]
+    binary, folder = os.path.abspath(sys.argv[1]), sys.argv[2]
     shoot(binary, os.path.join(folder, "screenshot.png"), 1)
     shoot(binary, os.path.join(folder, "screenshot-200.png"), 2)
 

@@ -63,18 +63,18 @@ WriterLists::WriterLists(const QTextDocument &document)
     // A list the file numbered as one (\ls) is one again.
     QHash<int, int> groupOfFileList;
     for (const auto &[position, list] : lists) {
+        // Only the first item's level is needed, not its whole mark with the label Qt numbers.
         const QTextBlockFormat first = list->item(0).blockFormat();
+        const int depth = listLevel(first, *list);
         const int fileList = first.intProperty(ListOverrideProperty);
         if (fileList != 0 && groupOfFileList.contains(fileList)) {
             const int group = groupOfFileList.value(fileList);
-            Level &level =
-                m_groups[std::size_t(group - 1)][std::size_t(listMark(list->item(0))->level)];
+            Level &level = m_groups[std::size_t(group - 1)][std::size_t(depth)];
             if (level.style == QTextListFormat::ListStyleUndefined)
                 setLevel(level, *list);
             m_overrides.insert(list, group);
             continue;
         }
-        const int depth = listMark(list->item(0))->level;
         if (depth == 0 || m_groups.empty())
             m_groups.emplace_back();
         Level &level = m_groups.back()[std::size_t(depth)];

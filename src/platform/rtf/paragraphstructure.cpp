@@ -42,6 +42,15 @@ int listLevel(const QTextBlockFormat &format, const QTextList &list)
     return std::clamp(list.format().indent() - 1, 0, ListNumbering::levelCount - 1);
 }
 
+std::optional<QString> sharedListLabel(const QTextBlockFormat &format, QTextListFormat::Style style)
+{
+    if (format.hasProperty(ListLabelProperty))
+        return format.stringProperty(ListLabelProperty);
+    if (isBullet(style))
+        return bulletLabel(style);
+    return std::nullopt;
+}
+
 std::optional<ListMark> listMark(const QTextBlock &block)
 {
     const QTextList *list = block.textList();
@@ -51,12 +60,8 @@ std::optional<ListMark> listMark(const QTextBlock &block)
     ListMark mark;
     mark.style = list->format().style();
     mark.level = listLevel(format, *list);
-    if (format.hasProperty(ListLabelProperty))
-        mark.label = format.stringProperty(ListLabelProperty);
-    else if (isBullet(mark.style))
-        mark.label = bulletLabel(mark.style);
-    else
-        mark.label = list->itemText(block);
+    const std::optional<QString> shared = sharedListLabel(format, mark.style);
+    mark.label = shared ? *shared : list->itemText(block);
     return mark;
 }
 

@@ -29,6 +29,11 @@ struct ListMark
 // the level its list's indent stands for and the label Qt numbers it with.
 std::optional<ListMark> listMark(const QTextBlock &block);
 int listLevel(const QTextBlockFormat &format, const QTextList &list);
+// The label every item of a list paragraph format shows, where it does not depend on the
+// item's place: the one the RTF reader gave it, or its list's bullet; nothing where Qt
+// numbers each item.
+std::optional<QString> sharedListLabel(const QTextBlockFormat &format,
+                                       QTextListFormat::Style style);
 
 // A paragraph's place in a table cell, from 0; depth is 1 for a table in the body, 2 for a
 // table inside one of its cells, and so on.

@@ -180,7 +180,7 @@ private:
                 if (!covered[place++]) {
                     writeItems(items, starts[next++], Ending::Cell);
                 } else {
-                    writeParagraphState(QTextBlock());
+                    writeParagraphState(ParagraphState());
                     endCell();
                 }
             }
@@ -252,6 +252,15 @@ private:
         CharacterState state;
     };
 
+    // What a paragraph format means for the writer, worked out once per format: its state,
+    // and for a list paragraph its list and the label its items share, if they do.
+    struct KnownParagraph
+    {
+        ParagraphState state;
+        const QTextList *list = nullptr;
+        std::optional<QString> label;
+    };
+
     const KnownFormat &formatAt(int index)
     {
         const auto at = static_cast<std::size_t>(std::max(0, index));
@@ -271,8 +280,10 @@ private:
     void writeBlock(const QTextBlock &block, Ending ending, bool first)
     {
         m_script = TextScript::Latin;
-        if (writeParagraphState(block).list != 0)
-            writeListText(block);
+        const KnownParagraph &known = knownParagraph(block);
+        writeParagraphState(known.state);
+        if (known.state.list != 0)
+            writeListText(block, known);
         // A fragment's own text is a plain copy; the block's text would first look up the
         // block's position in the document, which costs more than the copy.
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -341,20 +352,36 @@ private:
         m_out.closeGroup();
     }
 
-    // The label as text, for readers that know no list tables.
-    void writeListText(const QTextBlock &block)
+    // The label as text, for readers that know no list tables. Qt numbers an item only
+    // where its format's items do not all show the same label.
+    void writeListText(const QTextBlock &block, const KnownParagraph &known)
     {
-        const std::optional<ListMark> mark = listMark(block);
         m_out.openGroup();
         m_out.controlWord("\\listtext");
-        m_out.text(mark ? mark->label : QString());
+        if (known.label)
+            m_out.text(*known.label);
+        else
+            m_out.text(known.list ? known.list->itemText(block) : QString());
         m_out.controlWord("\\tab");
         m_out.closeGroup();
     }
 
-    ParagraphState paragraphState(const QTextBlockFormat &format) const
+    const KnownParagraph &knownParagraph(const QTextBlock &block)
     {
-        ParagraphState state;
+        // Most paragraphs share a handful of formats.
+        const auto index = static_cast<std::size_t>(std::max(0, block.blockFormatIndex()));
+        if (index >= m_paragraphFormats.size())
+            m_paragraphFormats.resize(index + 1);
+        auto &known = m_paragraphFormats[index];
+        if (!known)
+            known = knownParagraph(block.blockFormat());
+        return *known;
+    }
+
+    KnownParagraph knownParagraph(const QTextBlockFormat &format) const
+    {
+        KnownParagraph known;
+        ParagraphState &state = known.state;
         state.alignment = alignmentWord(format.alignment());
         state.leftIndent =
             twipsFromPixels(format.leftMargin() + format.indent() * m_document.indentWidth());
@@ -366,28 +393,19 @@ private:
                 qobject_cast<const QTextList *>(m_document.object(format.objectIndex()))) {
             state.list = m_lists.overrideIndex(list);
             state.listLevel = listLevel(format, *list);
+            known.list = list;
+            known.label = sharedListLabel(format, list->format().style());
         }
-        return state;
+        return known;
     }
 
-    // The paragraph's state, written where it changes; an invalid block stands for an empty
+    // The paragraph's state, written where it changes; the default state stands for an empty
     // paragraph of the default format.
-    const ParagraphState &writeParagraphState(const QTextBlock &block)
+    void writeParagraphState(ParagraphState state)
     {
-        // Most paragraphs share a handful of formats: each is worked out once.
-        ParagraphState state;
-        if (block.isValid()) {
-            const auto index = static_cast<std::size_t>(std::max(0, block.blockFormatIndex()));
-            if (index >= m_paragraphFormats.size())
-                m_paragraphFormats.resize(index + 1);
-            auto &known = m_paragraphFormats[index];
-            if (!known)
-                known = paragraphState(block.blockFormat());
-            state = *known;
-        }
         state.tableDepth = m_tableDepth;
         if (state == m_paragraph)
-            return m_paragraph;
+            return;
         m_paragraph = state;
         m_out.controlWord("\\pard");
         if (state.tableDepth > 0)
@@ -409,7 +427,6 @@ private:
         optional("\\fi", state.firstLineIndent);
         optional("\\sb", state.spaceBefore);
         optional("\\sa", state.spaceAfter);
-        return m_paragraph;
     }
 
     CharacterState characterState(const QTextCharFormat &format)
@@ -546,7 +563,7 @@ private:
     int m_tableDepth = 0;
     QTextBlock m_firstBlock;
     std::vector<KnownFormat> m_formats;
-    std::vector<std::optional<ParagraphState>> m_paragraphFormats;
+    std::vector<std::optional<KnownParagraph>> m_paragraphFormats;
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colors;

@@ -103,7 +103,7 @@ public:
         } else {
             m_firstBlock = m_document.begin();
             QTextFrame::iterator items = m_document.rootFrame()->begin();
-            writeItems(items, -1, Ending::Document);
+            writeItems(items, QTextBlock(), Ending::Document);
         }
         m_out.closeGroup();
         return m_out.take();
@@ -118,33 +118,29 @@ private:
         Cell,
     };
 
-    // The paragraphs and tables of a frame, or of the cell whose items end before position
-    // end (-1: the frame's end), the last paragraph ending as given.
-    void writeItems(QTextFrame::iterator &it, int end, Ending last)
+    // The paragraphs and tables of a frame, or of the cell whose items end before the block
+    // stop (the next cell's first; an invalid block: the frame's end), the last paragraph
+    // ending as given. Blocks compare by their handle, without a look-up of their position.
+    void writeItems(QTextFrame::iterator &it, const QTextBlock &stop, Ending last)
     {
-        int at = end < 0 ? 0 : itemPosition(it);
-        while (!it.atEnd() && (end < 0 || at < end)) {
+        const auto atStop = [&stop](const QTextFrame::iterator &at) {
+            return at.atEnd() ||
+                   (stop.isValid() && !at.currentFrame() && at.currentBlock() == stop);
+        };
+        while (!atStop(it)) {
             QTextFrame *frame = it.currentFrame();
             const QTextBlock block = it.currentBlock();
             ++it;
-            if (end >= 0)
-                at = it.atEnd() ? end : itemPosition(it);
-            const bool lastItem = it.atEnd() || (end >= 0 && at >= end);
+            const bool lastItem = atStop(it);
             if (auto *table = qobject_cast<QTextTable *>(frame)) {
                 writeTable(*table);
             } else if (frame) {
                 QTextFrame::iterator inner = frame->begin();
-                writeItems(inner, -1, Ending::Paragraph);
+                writeItems(inner, QTextBlock(), Ending::Paragraph);
             } else if (!isPlaceBeforeTable(block)) {
                 writeBlock(block, lastItem ? last : Ending::Paragraph, block == m_firstBlock);
             }
         }
-    }
-
-    static int itemPosition(const QTextFrame::iterator &it)
-    {
-        const QTextFrame *frame = it.currentFrame();
-        return frame ? frame->firstPosition() - 1 : it.currentBlock().position();
     }
 
     // Rows of cells: a table in the body defines each row (\trowd, \cellx) before its cells
@@ -155,9 +151,9 @@ private:
     {
         ++m_tableDepth;
         const std::vector<int> boundaries = cellBoundaries(table);
-        // One walk over the table's items, cell by cell in their order: each cell's end is
-        // where the next one starts.
-        std::vector<int> starts;
+        // One walk over the table's items, cell by cell in their order: each cell's items end
+        // at the next one's first block.
+        std::vector<QTextBlock> starts;
         std::vector<bool> covered;
         for (int row = 0; row < table.rows(); ++row) {
             for (int column = 0; column < table.columns(); ++column) {
@@ -166,10 +162,10 @@ private:
                 covered.push_back((column > 0 && cell == table.cellAt(row, column - 1)) ||
                                   (row > 0 && cell == table.cellAt(row - 1, column)));
                 if (!covered.back())
-                    starts.push_back(cell.firstPosition());
+                    starts.push_back(m_document.findBlock(cell.firstPosition()));
             }
         }
-        starts.push_back(table.lastPosition() + 1);
+        starts.emplace_back(); // the last cell ends with the table
         QTextFrame::iterator items = table.begin();
         std::size_t place = 0;
         std::size_t next = 1; // the start of the cell after the current one

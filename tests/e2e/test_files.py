@@ -93,10 +93,6 @@ class FilesTest(DesktopTest):
         self.assertEqual(contents(path), b"abc\r\nxyzabc\r\n")
         self.assertEqual(self.read_selection("clipboard"), sentinel)
 
-    # Known fault: selecting with the mouse takes the X11 primary selection from its owner
-    # (and offers nothing), because the rich-text control still announces each mouse
-    # selection. Drop the marker once the control keeps out of the selection.
-    @unittest.expectedFailure
     def test_mouse_selection_leaves_the_primary_selection_alone(self):
         sentinel = "sentinel on the primary selection"
         self.own_selection("primary", sentinel)

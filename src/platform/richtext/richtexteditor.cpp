@@ -3,7 +3,9 @@
 #include "platform/richtext/controlevents.h"
 #include "platform/richtext/richtextbox.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTextCursor>
 
@@ -66,7 +68,7 @@ void RichTextEditor::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::MiddleButton)
         event->accept(); // QTextEdit would paste the X11 selection here
     else
-        QTextEdit::mouseReleaseEvent(event);
+        releaseOutOfTheSelection(event);
     const QPointF at = inBox(event->position());
     emit m_box.MouseUp(mouseButton(event->button()), shiftState(event->modifiers()),
                        toTwips(at.x()), toTwips(at.y()));
@@ -74,6 +76,26 @@ void RichTextEditor::mouseReleaseEvent(QMouseEvent *event)
         emit m_box.Click();
     m_secondClick = false;
     m_pressOpen = false;
+}
+
+void RichTextEditor::releaseOutOfTheSelection(QMouseEvent *event)
+{
+    // QTextEdit offers the selection a mouse release ends with to the X11 primary
+    // selection. With nothing to offer, X11 would take that selection from the program
+    // that holds it, so the release is handled with the selection hidden, then shown again.
+    const QTextCursor selected = textCursor();
+    if (!selected.hasSelection() || !QGuiApplication::clipboard()->supportsSelection()) {
+        QTextEdit::mouseReleaseEvent(event);
+        return;
+    }
+    QTextCursor caret = selected;
+    caret.clearSelection();
+    setTextCursor(caret);
+    QTextEdit::mouseReleaseEvent(event);
+    // A release that moved the caret itself keeps what it made.
+    const QTextCursor after = textCursor();
+    if (!after.hasSelection() && after.position() == caret.position())
+        setTextCursor(selected);
 }
 
 void RichTextEditor::contextMenuEvent(QContextMenuEvent *event)

@@ -28,6 +28,7 @@ protected:
 private:
     // A press inside the selection would start dragging it out; make it an ordinary click.
     void dropSelectionUnder(const QPointF &position);
+    void releaseOutOfTheSelection(QMouseEvent *event);
     QPointF inBox(const QPointF &viewportPosition) const;
 
     RichTextBox &m_box;

@@ -160,8 +160,8 @@ void PlainTextEncoder::reserve(qsizetype characters)
 {
     if (m_whole)
         m_text.reserve(characters);
-    else
-        room(characters);
+    else // a sixteenth more: the last pieces need room for their longest encoding too
+        room(characters + characters / 16 + 256);
 }
 
 char *PlainTextEncoder::room(qsizetype bytes)

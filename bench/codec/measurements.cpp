@@ -40,31 +40,6 @@ QByteArray readWhole(const QString &path)
     return file.readAll();
 }
 
-// The RTF load floor: the sample's runs, with their formats made in advance, appended
-// through one cursor inside one edit block, without undo history.
-void buildThroughCursor(QTextDocument &document, const QList<SampleRun> &runs,
-                        const QList<QTextCharFormat> &formats)
-{
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        cursor.insertText(runs[i].text, formats[i]);
-        if (runs[i].endsParagraph)
-            cursor.insertBlock();
-    }
-    cursor.endEditBlock();
-}
-
-QList<QTextCharFormat> formatsOf(const QList<SampleRun> &runs)
-{
-    QList<QTextCharFormat> formats;
-    formats.reserve(runs.size());
-    for (const SampleRun &run : runs)
-        formats.append(sampleFormat(run));
-    return formats;
-}
-
 // Runs work once, timing it and watching the memory it takes. The font database is loaded
 // first, as it is in the running program long before any file is opened.
 Measurement measure(const std::function<double()> &work)

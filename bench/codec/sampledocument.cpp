@@ -1,6 +1,8 @@
 #include "sampledocument.h"
 
 #include <QColor>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <array>
 #include <random>
@@ -176,6 +178,29 @@ QByteArray samplePlainText(qsizetype bytes)
     }
     out += '\n';
     return out;
+}
+
+void buildThroughCursor(QTextDocument &document, const QList<SampleRun> &runs,
+                        const QList<QTextCharFormat> &formats)
+{
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        cursor.insertText(runs[i].text, formats[i]);
+        if (runs[i].endsParagraph)
+            cursor.insertBlock();
+    }
+    cursor.endEditBlock();
+}
+
+QList<QTextCharFormat> formatsOf(const QList<SampleRun> &runs)
+{
+    QList<QTextCharFormat> formats;
+    formats.reserve(runs.size());
+    for (const SampleRun &run : runs)
+        formats.append(sampleFormat(run));
+    return formats;
 }
 
 } // namespace tarvex::bench

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTextCharFormat>
 
+class QTextDocument;
+
 namespace tarvex::bench {
 
 // One formatting run of the generated sample: a stretch of text in one character format,
@@ -32,6 +34,14 @@ QString sampleHtml(const QList<SampleRun> &runs);
 
 // The character format a reader should give a run.
 QTextCharFormat sampleFormat(const SampleRun &run);
+
+// The formats sampleFormat() gives each run, made in advance.
+QList<QTextCharFormat> formatsOf(const QList<SampleRun> &runs);
+
+// The RTF load floor: the sample's runs with their formats appended through one cursor
+// inside one edit block, without undo history.
+void buildThroughCursor(QTextDocument &document, const QList<SampleRun> &runs,
+                        const QList<QTextCharFormat> &formats);
 
 // About `bytes` of UTF-8 prose in lines of ordinary length.
 QByteArray samplePlainText(qsizetype bytes);

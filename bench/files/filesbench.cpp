@@ -176,9 +176,7 @@ int run(int reps, qsizetype bytes)
     const QByteArray plainBytes = samplePlainText(bytes);
     const QString plainText = QString::fromUtf8(plainBytes);
     const QList<SampleRun> runs = makeSampleRuns(bytes);
-    QList<QTextCharFormat> formats;
-    for (const SampleRun &r : runs)
-        formats.append(sampleFormat(r));
+    const QList<QTextCharFormat> formats = formatsOf(runs);
     writeWhole(plainPath, plainBytes);
     writeWhole(rtfPath, sampleRtf(runs));
     writeWhole(pagedPath, pagedRtf(PrintedPages));
@@ -227,17 +225,7 @@ int run(int reps, qsizetype bytes)
         ms["rtf open"].push_back(timed([&] { window.cmdOpen->click(); }));
         {
             QTextDocument detached;
-            ms["rtf floor"].push_back(timed([&] {
-                detached.setUndoRedoEnabled(false);
-                QTextCursor cursor(&detached);
-                cursor.beginEditBlock();
-                for (qsizetype i = 0; i < runs.size(); ++i) {
-                    cursor.insertText(runs[i].text, formats[i]);
-                    if (runs[i].endsParagraph)
-                        cursor.insertBlock();
-                }
-                cursor.endEditBlock();
-            }));
+            ms["rtf floor"].push_back(timed([&] { buildThroughCursor(detached, runs, formats); }));
             // The floor opens one more, empty paragraph after the sample's last break.
             if (std::abs(editor.document().characterCount() - detached.characterCount()) > 1)
                 std::printf("  warning: the editor holds %d characters, the floor %d\n",

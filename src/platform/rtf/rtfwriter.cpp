@@ -1,6 +1,7 @@
 #include "platform/rtf/rtfwriter.h"
 
 #include "platform/rtf/documentruns.h"
+#include "platform/rtf/listlabels.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfwriterlists.h"
 #include "platform/rtf/rtfwriteroutput.h"
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tarvex::rtf {
@@ -68,7 +71,7 @@ class Writer
 public:
     explicit Writer(const QTextDocument &document)
         : m_document(document)
-        , m_lists(document)
+        , m_documentDirection(document.defaultTextOption().textDirection())
     {
     }
 
@@ -90,7 +93,9 @@ public:
         // one and a half bytes a character with its formatting, a paragraph or cell its marks.
         m_out.reserve(static_cast<std::size_t>(m_document.characterCount()) * 2 +
                       static_cast<std::size_t>(m_document.blockCount()) * 64 + 4096);
-        writeHeader();
+        // The body is written before the header, which goes in front of it: the list table
+        // holds the lists in the order the body meets them, without a search for them first.
+        // The header ends a line, so the body's lines break as they would after it.
         m_out.controlWord("\\uc", 1);
         if (m_document.rootFrame()->childFrames().isEmpty()) {
             // Paragraphs alone: the blocks in a row, without a walk through frames.
@@ -106,7 +111,11 @@ public:
             writeItems(items, QTextBlock(), Ending::Document);
         }
         m_out.closeGroup();
-        return m_out.take();
+        RtfOutput header;
+        writeHeader(header);
+        QByteArray bytes = m_out.take();
+        bytes.prepend(header.take());
+        return bytes;
     }
 
 private:
@@ -137,7 +146,10 @@ private:
             } else if (frame) {
                 QTextFrame::iterator inner = frame->begin();
                 writeItems(inner, QTextBlock(), Ending::Paragraph);
-            } else if (!isPlaceBeforeTable(block)) {
+            } else if (isPlaceBeforeTable(block)) {
+                // Left out, but still an item of its list, should it be one.
+                listItemNumber(knownParagraph(block));
+            } else {
                 writeBlock(block, lastItem ? last : Ending::Paragraph, block == m_firstBlock);
             }
         }
@@ -249,12 +261,17 @@ private:
     };
 
     // What a paragraph format means for the writer, worked out once per format: its state,
-    // and for a list paragraph its list and the label its items share, if they do.
+    // and for a list paragraph its list and the label its items share, if they do, or else
+    // how the writer numbers them itself, with the direction their labels read in if the
+    // format or the document sets it.
     struct KnownParagraph
     {
         ParagraphState state;
         const QTextList *list = nullptr;
         std::optional<QString> label;
+        std::optional<NumberedLabels> numbers;
+        std::size_t counter = 0; // of the list's items so far, in m_itemCounts
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
     };
 
     const KnownFormat &formatAt(int index)
@@ -277,13 +294,19 @@ private:
     {
         m_script = TextScript::Latin;
         const KnownParagraph &known = knownParagraph(block);
+        const int item = listItemNumber(known);
         writeParagraphState(known.state);
-        if (known.state.list != 0)
-            writeListText(block, known);
-        // A fragment's own text is a plain copy; the block's text would first look up the
-        // block's position in the document, which costs more than the copy.
+        // The fragments are gathered first, as a label may read in the direction of their
+        // text. A fragment's own text is a plain copy; the block's text would first look up
+        // the block's position in the document, which costs more than the copy.
+        m_fragments.clear();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
+            m_fragments.emplace_back(fragment, fragment.text());
+        }
+        if (known.state.list != 0)
+            writeListText(block, known, item);
+        for (const auto &[fragment, text] : m_fragments) {
             const KnownFormat &format = formatAt(fragment.charFormatIndex());
             const int length = fragment.length();
             // A picture takes the font and size of its place, as text does: they set the
@@ -294,7 +317,7 @@ private:
                 for (int i = 0; i < length; ++i)
                     writePicture(m_out, m_document, image);
             } else {
-                writeText(fragment.text(), format.state);
+                writeText(text, format.state);
             }
         }
         // An empty paragraph still has a font and size of its own: its mark's.
@@ -349,17 +372,38 @@ private:
     }
 
     // The label as text, for readers that know no list tables. Qt numbers an item only
-    // where its format's items do not all show the same label.
-    void writeListText(const QTextBlock &block, const KnownParagraph &known)
+    // where its format's items do not all show the same label and the writer cannot number
+    // it the same way from its count: QTextList::itemText searches the list for the item.
+    void writeListText(const QTextBlock &block, const KnownParagraph &known, int item)
     {
         m_out.openGroup();
         m_out.controlWord("\\listtext");
         if (known.label)
             m_out.text(*known.label);
+        else if (known.numbers && known.numbers->exact(item) && known.list->item(item - 1) == block)
+            m_out.text(known.numbers->label(item, labelDirection(known)));
         else
-            m_out.text(known.list ? known.list->itemText(block) : QString());
+            m_out.text(known.list->itemText(block));
         m_out.controlWord("\\tab");
         m_out.closeGroup();
+    }
+
+    // The direction of the paragraph whose fragments are gathered, as Qt orders its label.
+    Qt::LayoutDirection labelDirection(const KnownParagraph &known) const
+    {
+        if (known.direction != Qt::LayoutDirectionAuto)
+            return known.direction;
+        for (const auto &[fragment, text] : m_fragments)
+            if (const auto direction = strongDirection(text))
+                return *direction;
+        return Qt::LeftToRight;
+    }
+
+    // Counts a list paragraph as its list's next item, its place in the list from 1; 0 for
+    // a paragraph in no list.
+    int listItemNumber(const KnownParagraph &known)
+    {
+        return known.list ? ++m_itemCounts[known.counter] : 0;
     }
 
     const KnownParagraph &knownParagraph(const QTextBlock &block)
@@ -374,7 +418,7 @@ private:
         return *known;
     }
 
-    KnownParagraph knownParagraph(const QTextBlockFormat &format) const
+    KnownParagraph knownParagraph(const QTextBlockFormat &format)
     {
         KnownParagraph known;
         ParagraphState &state = known.state;
@@ -387,10 +431,20 @@ private:
         state.spaceAfter = twipsFromPixels(format.bottomMargin());
         if (const auto *list =
                 qobject_cast<const QTextList *>(m_document.object(format.objectIndex()))) {
-            state.list = m_lists.overrideIndex(list);
+            state.list = m_lists.overrideIndex(*list);
             state.listLevel = listLevel(format, *list);
             known.list = list;
-            known.label = sharedListLabel(format, list->format().style());
+            const QTextListFormat listFormat = list->format();
+            known.label = sharedListLabel(format, listFormat.style());
+            if (!known.label)
+                known.numbers.emplace(listFormat);
+            const auto [counter, added] = m_listCounters.try_emplace(list, m_itemCounts.size());
+            if (added)
+                m_itemCounts.push_back(0);
+            known.counter = counter->second;
+            known.direction = format.layoutDirection() != Qt::LayoutDirectionAuto
+                                  ? format.layoutDirection()
+                                  : m_documentDirection;
         }
         return known;
     }
@@ -496,9 +550,8 @@ private:
         return index;
     }
 
-    void writeHeader()
+    void writeHeader(RtfOutput &out)
     {
-        RtfOutput &out = m_out;
         out.openGroup();
         out.controlWord("\\rtf", 1);
         out.controlWord("\\ansi");
@@ -551,6 +604,7 @@ private:
     }
 
     const QTextDocument &m_document;
+    const Qt::LayoutDirection m_documentDirection;
     WriterLists m_lists;
     RtfOutput m_out;
     ParagraphState m_paragraph;
@@ -560,6 +614,9 @@ private:
     QTextBlock m_firstBlock;
     std::vector<KnownFormat> m_formats;
     std::vector<std::optional<KnownParagraph>> m_paragraphFormats;
+    std::unordered_map<const QTextList *, std::size_t> m_listCounters;
+    std::vector<int> m_itemCounts;
+    std::vector<std::pair<QTextFragment, QString>> m_fragments; // of the paragraph being written
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colors;

@@ -4,9 +4,7 @@
 #include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfwriteroutput.h"
 
-#include <QSet>
 #include <QTextBlock>
-#include <QTextDocument>
 #include <QTextList>
 
 #include <algorithm>
@@ -44,46 +42,42 @@ QTextListFormat::Style defaultStyle(bool bullets, int depth)
 
 } // namespace
 
-WriterLists::WriterLists(const QTextDocument &document)
+int WriterLists::overrideIndex(const QTextList &list)
 {
-    // Every list is found through the block formats that refer to it, in the order its
-    // first item comes in the document.
-    QSet<const QTextList *> seen;
-    std::vector<std::pair<int, const QTextList *>> lists; // by the place of the first item
-    for (const QTextFormat &format : document.allFormats()) {
-        if (!format.isBlockFormat() || format.objectIndex() < 0)
-            continue;
-        const auto *list = qobject_cast<QTextList *>(document.object(format.objectIndex()));
-        if (list && list->count() > 0 && !seen.contains(list)) {
-            seen.insert(list);
-            lists.emplace_back(list->item(0).position(), list);
-        }
-    }
-    std::sort(lists.begin(), lists.end());
+    const auto found = m_overrides.constFind(&list);
+    return found != m_overrides.constEnd() ? *found : add(list);
+}
+
+int WriterLists::add(const QTextList &list)
+{
+    // Only the first item's level is needed, not its whole mark with the label Qt numbers.
+    const QTextBlockFormat first = list.item(0).blockFormat();
+    const int depth = listLevel(first, list);
     // A list the file numbered as one (\ls) is one again.
-    QHash<int, int> groupOfFileList;
-    for (const auto &[position, list] : lists) {
-        // Only the first item's level is needed, not its whole mark with the label Qt numbers.
-        const QTextBlockFormat first = list->item(0).blockFormat();
-        const int depth = listLevel(first, *list);
-        const int fileList = first.intProperty(ListOverrideProperty);
-        if (fileList != 0 && groupOfFileList.contains(fileList)) {
-            const int group = groupOfFileList.value(fileList);
-            Level &level = m_groups[std::size_t(group - 1)][std::size_t(depth)];
-            if (level.style == QTextListFormat::ListStyleUndefined)
-                setLevel(level, *list);
-            m_overrides.insert(list, group);
-            continue;
-        }
-        if (depth == 0 || m_groups.empty())
-            m_groups.emplace_back();
-        Level &level = m_groups.back()[std::size_t(depth)];
+    const int fileList = first.intProperty(ListOverrideProperty);
+    if (fileList != 0 && m_groupOfFileList.contains(fileList)) {
+        const int group = m_groupOfFileList.value(fileList);
+        Level &level = m_groups[std::size_t(group - 1)][std::size_t(depth)];
         if (level.style == QTextListFormat::ListStyleUndefined)
-            setLevel(level, *list);
-        m_overrides.insert(list, int(m_groups.size()));
-        if (fileList != 0)
-            groupOfFileList.insert(fileList, int(m_groups.size()));
+            setLevel(level, list);
+        m_overrides.insert(&list, group);
+        return group;
     }
+    if (depth == 0 || m_groups.empty())
+        m_groups.emplace_back();
+    Level &level = m_groups.back()[std::size_t(depth)];
+    if (level.style == QTextListFormat::ListStyleUndefined)
+        setLevel(level, list);
+    const int group = int(m_groups.size());
+    m_overrides.insert(&list, group);
+    if (fileList != 0)
+        m_groupOfFileList.insert(fileList, group);
+    return group;
+}
+
+// Levels no list of a group uses follow the kind of its first level: bullets or numbers.
+void WriterLists::setDefaultStyles()
+{
     for (Group &group : m_groups) {
         const auto first = std::find_if(group.begin(), group.end(), [](const Level &level) {
             return level.style != QTextListFormat::ListStyleUndefined;
@@ -195,10 +189,28 @@ void WriterLists::writeFileLevel(RtfOutput &out, const Level &level, int depth)
     out.closeGroup();
 }
 
-void WriterLists::write(RtfOutput &out) const
+// A long document's lists are mostly alike: the levels of the last few lists written are
+// kept as bytes, and a list alike whose levels start at the same column repeats them.
+void WriterLists::writeLevels(RtfOutput &out, const Group &group)
+{
+    constexpr std::size_t kept = 8;
+    for (const auto &[written, recording] : m_written) {
+        if (*written == group && out.repeat(recording))
+            return;
+    }
+    const RtfOutput::Place from = out.place();
+    for (std::size_t depth = 0; depth < group.size(); ++depth)
+        writeLevel(out, group[depth], int(depth));
+    if (m_written.size() == kept)
+        m_written.erase(m_written.begin());
+    m_written.emplace_back(&group, out.recordedSince(from));
+}
+
+void WriterLists::write(RtfOutput &out)
 {
     if (m_groups.empty())
         return;
+    setDefaultStyles();
     out.openGroup();
     out.controlWord("\\*");
     out.controlWord("\\listtable");
@@ -207,8 +219,7 @@ void WriterLists::write(RtfOutput &out) const
         out.openGroup();
         out.controlWord("\\list");
         out.controlWord("\\listtemplateid", int(i + 1));
-        for (std::size_t depth = 0; depth < m_groups[i].size(); ++depth)
-            writeLevel(out, m_groups[i][depth], int(depth));
+        writeLevels(out, m_groups[i]);
         out.controlWord("\\listid", int(i + 1));
         out.closeGroup();
     }

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "platform/rtf/rtfwriteroutput.h"
+
 #include <QHash>
 #include <QTextListFormat>
 
 #include <array>
 #include <vector>
 
-class QTextDocument;
 class QTextList;
 
 namespace tarvex::rtf {
-
-class RtfOutput;
 
 // The document's lists as RTF numbers them: every list that starts at the first level opens
 // one RTF list (\listid, with its \ls override), and the deeper lists after it join it at
@@ -19,13 +18,12 @@ class RtfOutput;
 class WriterLists
 {
 public:
-    explicit WriterLists(const QTextDocument &document);
-
     bool isEmpty() const { return m_groups.empty(); }
-    // The \ls of the list, 0 for none.
-    int overrideIndex(const QTextList *list) const { return m_overrides.value(list, 0); }
-    // \listtable and \listoverridetable, for the header.
-    void write(RtfOutput &out) const;
+    // The \ls of the list. A list is numbered when it is first asked for, which must be in
+    // the order of the lists' first items in the document.
+    int overrideIndex(const QTextList &list);
+    // \listtable and \listoverridetable, for the header, once every list has been asked for.
+    void write(RtfOutput &out);
 
 private:
     struct Level
@@ -38,15 +36,23 @@ private:
         int fileNumberFormat = -1;
         QString filePattern;
         int fileStart = 1;
+
+        friend bool operator==(const Level &, const Level &) = default;
     };
     using Group = std::array<Level, 9>;
 
+    int add(const QTextList &list);
+    void setDefaultStyles();
+    void writeLevels(RtfOutput &out, const Group &group);
     static void setLevel(Level &level, const QTextList &list);
     static void writeLevel(RtfOutput &out, const Level &level, int depth);
     static void writeFileLevel(RtfOutput &out, const Level &level, int depth);
 
     std::vector<Group> m_groups;
     QHash<const QTextList *, int> m_overrides;
+    QHash<int, int> m_groupOfFileList; // by the \ls a file gave a list
+    // The levels of the last lists written, as bytes to repeat for the lists alike.
+    std::vector<std::pair<const Group *, RtfOutput::Recording>> m_written;
 };
 
 } // namespace tarvex::rtf

@@ -52,6 +52,28 @@ QByteArray RtfOutput::take()
     return std::move(m_bytes);
 }
 
+RtfOutput::Recording RtfOutput::recordedSince(const Place &from) const
+{
+    Recording recording;
+    recording.from = from;
+    recording.bytes = QByteArray(m_data + from.at, static_cast<qsizetype>(m_used - from.at));
+    recording.lineStart = m_lineStart > from.at ? m_lineStart - from.at : 0;
+    recording.delimiterPending = m_delimiterPending;
+    return recording;
+}
+
+bool RtfOutput::repeat(const Recording &recording)
+{
+    if (column() != recording.from.column || m_delimiterPending != recording.from.delimiterPending)
+        return false;
+    const std::size_t at = m_used;
+    put(recording.bytes.constData(), static_cast<std::size_t>(recording.bytes.size()));
+    if (recording.lineStart > 0)
+        m_lineStart = at + recording.lineStart;
+    m_delimiterPending = recording.delimiterPending;
+    return true;
+}
+
 void RtfOutput::appendNumber(int number)
 {
     char digits[16];

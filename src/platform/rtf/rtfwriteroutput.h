@@ -37,6 +37,28 @@ public:
     // The bytes written, handed over: the output is empty afterwards.
     QByteArray take();
 
+    // Output kept to be written again. The bytes of tokens depend only on the column they
+    // start at and on whether a control word before them still wants its delimiter, so from
+    // a place alike, the same tokens can be repeated as their bytes instead of made again.
+    struct Place
+    {
+        std::size_t at = 0;
+        std::size_t column = 0;
+        bool delimiterPending = false;
+    };
+    struct Recording
+    {
+        Place from;
+        QByteArray bytes;
+        std::size_t lineStart = 0; // in bytes, after its last line break; 0 for none
+        bool delimiterPending = false;
+    };
+    Place place() const { return {m_used, column(), m_delimiterPending}; }
+    Recording recordedSince(const Place &from) const;
+    // Writes the recording again where the output stands as it did where it was made;
+    // elsewhere writes nothing and returns false.
+    bool repeat(const Recording &recording);
+
 private:
     void outChar(char16_t unit);
     void unicodeEscape(char16_t unit);

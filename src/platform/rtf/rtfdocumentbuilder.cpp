@@ -66,15 +66,18 @@ void DocumentBuilder::flush()
 
 void DocumentBuilder::formatParagraph(const QTextBlockFormat &format, const ListItem *item)
 {
-    m_cursor.setBlockFormat(format);
-    if (!item)
+    if (!item) {
+        m_cursor.setBlockFormat(format);
         return;
+    }
     auto list = m_lists.find(item->instance);
-    if (list != m_lists.end())
-        list->second->add(m_cursor.block());
-    else
-        m_lists.emplace(item->instance, m_cursor.createList(item->format));
-    m_cursor.mergeBlockFormat(format); // createList moves the indent
+    if (list == m_lists.end())
+        list = m_lists.emplace(item->instance, m_cursor.createList(item->format)).first;
+    // Joining the list through the paragraph's own format is one change of format, where
+    // QTextList::add after it would be a second, each a look-up of a whole format.
+    QTextBlockFormat itemFormat = format;
+    itemFormat.setObjectIndex(list->second->objectIndex());
+    m_cursor.setBlockFormat(itemFormat);
 }
 
 void DocumentBuilder::endParagraph(const QTextBlockFormat &format, const ListItem *item)

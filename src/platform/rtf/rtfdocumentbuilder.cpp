@@ -122,14 +122,20 @@ void DocumentBuilder::openTable(const std::vector<double> &columnWidths)
         widths << QTextLength(QTextLength::FixedLength, width);
     format.setColumnWidthConstraints(widths);
     const int columns = std::max<int>(1, int(columnWidths.size()));
-    m_tables.push_back({m_cursor.insertTable(1, columns, format)});
+    const size_t depth = m_tables.size();
+    const int rows = depth < m_lastTableRows.size() ? m_lastTableRows[depth] : 1;
+    m_tables.push_back({m_cursor.insertTable(rows, columns, format)});
     m_paragraphHasContent = !earlier.isEmpty();
     if (m_paragraphHasContent)
         m_cursor.insertFragment(earlier);
 }
 
-void DocumentBuilder::trimRows(const OpenTable &t)
+void DocumentBuilder::trimRows(size_t depth)
 {
+    const OpenTable &t = m_tables[depth];
+    if (m_lastTableRows.size() <= depth)
+        m_lastTableRows.resize(depth + 1);
+    m_lastTableRows[depth] = std::min(t.row + 1, maxGuessedRows);
     if (t.row + 1 < t.table->rows())
         t.table->removeRows(t.row + 1, t.table->rows() - t.row - 1);
 }
@@ -139,7 +145,7 @@ void DocumentBuilder::closeTable()
     flush();
     // Qt keeps a paragraph after every table: what follows goes there.
     QTextTable *table = m_tables.back().table;
-    trimRows(m_tables.back());
+    trimRows(m_tables.size() - 1);
     m_tables.pop_back();
     m_cursor.setPosition(table->lastPosition() + 1);
     m_breakPending = false;
@@ -228,8 +234,8 @@ void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)
 void DocumentBuilder::finish(const QTextBlockFormat &lastParagraph, const ListItem *item)
 {
     flush();
-    for (const OpenTable &t : m_tables)
-        trimRows(t);
+    for (size_t depth = 0; depth < m_tables.size(); ++depth)
+        trimRows(depth);
     if (std::exchange(m_breakPending, false)) {
         if (m_cursor.block().length() == 1) // a document of one empty paragraph
             m_cursor.setBlockCharFormat(m_breakCharFormat);

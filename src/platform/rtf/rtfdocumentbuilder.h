@@ -56,6 +56,8 @@ public:
     int tableDepth() const { return int(m_tables.size()); }
     // Cells beyond this many in a row go on in the last one.
     static constexpr int maxColumns = 64;
+    // A new table starts with as many rows as the last one at its depth, up to this many.
+    static constexpr int maxGuessedRows = 1024;
     // Adds the picture as a document resource and shows it at displaySize (pixels).
     void appendImage(const QImage &image, QSizeF displaySize);
     // True when the current paragraph holds anything yet.
@@ -94,8 +96,12 @@ private:
     QString m_pending;
     QTextCharFormat m_format;
     std::map<qint64, QTextList *> m_lists;
-    void trimRows(const OpenTable &table);
+    // Removes the rows after the last one read, and keeps the table's size for the next.
+    void trimRows(size_t depth);
     std::vector<OpenTable> m_tables;
+    // How many rows the last table at each depth had: a document's tables tend to be alike,
+    // and Qt makes a table's rows far faster all at once than row by row.
+    std::vector<int> m_lastTableRows;
 };
 
 } // namespace tarvex::rtf

@@ -22,8 +22,10 @@ DocumentBuilder::DocumentBuilder(QTextDocument &document)
 
 DocumentBuilder::~DocumentBuilder()
 {
-    if (!m_finished)
+    if (!m_finished) {
+        insertHeldParagraph();
         finish(m_cursor.blockFormat());
+    }
 }
 
 void DocumentBuilder::setCharFormat(const QTextCharFormat &format)
@@ -50,40 +52,63 @@ void DocumentBuilder::appendChar(QChar c)
 
 void DocumentBuilder::openParagraph()
 {
-    if (!std::exchange(m_breakPending, false))
-        return;
-    m_cursor.insertBlock(m_breakBlockFormat, m_breakCharFormat);
+    // The paragraph's block is inserted when the paragraph ends, with its own format.
+    if (std::exchange(m_breakPending, false))
+        m_paragraphHeld = true;
 }
 
 void DocumentBuilder::flush()
 {
     if (m_pending.isEmpty())
         return;
-    m_cursor.insertText(m_pending, m_format);
+    if (m_paragraphHeld)
+        m_heldRuns.push_back({m_pending, m_format});
+    else
+        m_cursor.insertText(m_pending, m_format);
     m_pending.resize(0); // keeps its capacity for the next run
     m_paragraphHasContent = true;
 }
 
+void DocumentBuilder::insertHeldParagraph(const QTextBlockFormat *format)
+{
+    flush();
+    if (!std::exchange(m_paragraphHeld, false))
+        return;
+    m_cursor.insertBlock(format ? *format : m_breakBlockFormat, m_breakCharFormat);
+    for (const HeldRun &run : m_heldRuns)
+        m_cursor.insertText(run.text, run.format);
+    m_heldRuns.clear();
+}
+
 void DocumentBuilder::formatParagraph(const QTextBlockFormat &format, const ListItem *item)
 {
-    if (!item) {
-        m_cursor.setBlockFormat(format);
-        return;
+    // Each change of a block's format has Qt look up the whole format: a held paragraph's
+    // block comes with its format, and an item joins its list through that format.
+    flush();
+    const bool held = m_paragraphHeld;
+    QTextList *list = nullptr;
+    if (item) {
+        const auto known = m_lists.find(item->instance);
+        if (known != m_lists.end())
+            list = known->second;
     }
-    auto list = m_lists.find(item->instance);
-    if (list == m_lists.end())
-        list = m_lists.emplace(item->instance, m_cursor.createList(item->format)).first;
-    // Joining the list through the paragraph's own format is one change of format, where
-    // QTextList::add after it would be a second, each a look-up of a whole format.
     QTextBlockFormat itemFormat = format;
-    itemFormat.setObjectIndex(list->second->objectIndex());
-    m_cursor.setBlockFormat(itemFormat);
+    if (list)
+        itemFormat.setObjectIndex(list->objectIndex());
+    if (held)
+        insertHeldParagraph(&itemFormat);
+    else if (list || !item)
+        m_cursor.setBlockFormat(itemFormat);
+    if (item && !list) {
+        if (!held)
+            m_cursor.setBlockFormat(format);
+        m_lists.emplace(item->instance, m_cursor.createList(item->format));
+    }
 }
 
 void DocumentBuilder::endParagraph(const QTextBlockFormat &format, const ListItem *item)
 {
     openParagraph();
-    flush();
     formatParagraph(format, item);
     m_breakPending = true;
     m_breakBlockFormat = format;
@@ -105,7 +130,7 @@ void DocumentBuilder::openTable(const std::vector<double> &columnWidths)
 {
     // The table follows the paragraph before it; a break waiting there opens no paragraph.
     // Text of this paragraph read before the file said it is in a table goes into the cell.
-    flush();
+    insertHeldParagraph();
     QTextDocumentFragment earlier;
     if (!std::exchange(m_breakPending, false) && m_paragraphHasContent) {
         QTextCursor start = m_cursor;
@@ -142,7 +167,7 @@ void DocumentBuilder::trimRows(size_t depth)
 
 void DocumentBuilder::closeTable()
 {
-    flush();
+    insertHeldParagraph();
     // Qt keeps a paragraph after every table: what follows goes there.
     QTextTable *table = m_tables.back().table;
     trimRows(m_tables.size() - 1);
@@ -157,6 +182,7 @@ void DocumentBuilder::enterNextCell()
     OpenTable &t = m_tables.back();
     if (!t.rowEnded && !t.cellEnded)
         return;
+    insertHeldParagraph();
     // Each change of a table's rows or columns has Qt rebuild its grid before the next: rows
     // come in ever larger batches, the spare ones removed when the table closes, and the
     // next cell is found from the last, the grid left alone where cells follow in order.
@@ -199,7 +225,6 @@ void DocumentBuilder::endCell(const QTextBlockFormat &format, const ListItem *it
         return;
     }
     openParagraph();
-    flush();
     formatParagraph(format, item);
     m_tables.back().cellEnded = true;
     m_paragraphHasContent = false;
@@ -211,7 +236,7 @@ void DocumentBuilder::endRow(int depth)
         return;
     while (int(m_tables.size()) > std::max(depth, 1))
         closeTable();
-    flush();
+    insertHeldParagraph();
     m_tables.back().rowEnded = true;
     m_tables.back().cellEnded = false;
 }
@@ -219,7 +244,7 @@ void DocumentBuilder::endRow(int depth)
 void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)
 {
     openParagraph();
-    flush();
+    insertHeldParagraph();
     const QString name = QStringLiteral("tarvex-image:%1").arg(++m_images);
     m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat format;
@@ -233,7 +258,7 @@ void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)
 
 void DocumentBuilder::finish(const QTextBlockFormat &lastParagraph, const ListItem *item)
 {
-    flush();
+    flush(); // a held paragraph stays held until it is formatted
     for (size_t depth = 0; depth < m_tables.size(); ++depth)
         trimRows(depth);
     if (std::exchange(m_breakPending, false)) {

@@ -68,6 +68,9 @@ public:
 
 private:
     void flush();
+    // Inserts the held paragraph's block, with the given format or else the one a break
+    // gives, and its text.
+    void insertHeldParagraph(const QTextBlockFormat *format = nullptr);
     void formatParagraph(const QTextBlockFormat &format, const ListItem *item);
     void openTable(const std::vector<double> &columnWidths);
     void closeTable();
@@ -92,6 +95,15 @@ private:
     bool m_breakPending = false;
     QTextBlockFormat m_breakBlockFormat;
     QTextCharFormat m_breakCharFormat;
+    // A paragraph after a break is held, its block not yet inserted, until it ends or
+    // anything else needs its place in the document.
+    bool m_paragraphHeld = false;
+    struct HeldRun
+    {
+        QString text;
+        QTextCharFormat format;
+    };
+    std::vector<HeldRun> m_heldRuns;
     int m_images = 0;
     QString m_pending;
     QTextCharFormat m_format;

@@ -7,11 +7,13 @@ namespace tarvex::rtf {
 
 QTextBlockFormat Interpreter::paragraphFormat(const ParaState &para)
 {
-    if (m_blockFormatPara != para) {
-        m_blockFormatPara = para;
-        m_blockFormat = blockFormat(para);
+    auto it = m_blockFormats.find(para);
+    if (it == m_blockFormats.end()) {
+        if (m_blockFormats.size() >= maxCachedFormats)
+            m_blockFormats.clear();
+        it = m_blockFormats.emplace(para, blockFormat(para)).first;
     }
-    QTextBlockFormat format = m_blockFormat;
+    QTextBlockFormat format = it->second;
     if (std::exchange(m_pageBreakBefore, false))
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return format;

@@ -88,6 +88,19 @@ struct ParaState
     int tableDepth() const { return nesting >= 0 ? nesting : inTable ? 1 : 0; }
 };
 
+// For the reader's cache of the paragraph formats it has made.
+struct ParaStateHash
+{
+    size_t operator()(const ParaState &p) const noexcept
+    {
+        size_t h = size_t(p.alignment) | size_t(p.inTable) << 16;
+        for (int v : {p.leftTwips, p.rightTwips, p.firstLineTwips, p.beforeTwips, p.afterTwips,
+                      p.list, p.listLevel, p.oldList, p.nesting})
+            h = h * 1000003u ^ size_t(unsigned(v));
+        return h;
+    }
+};
+
 // What a group inherits from its parent and gets back when it ends: copied on '{' and
 // dropped on '}'.
 struct GroupState

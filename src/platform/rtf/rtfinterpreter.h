@@ -13,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +61,9 @@ private:
     void finishOldList();
     std::optional<DocumentBuilder::ListItem> listItem(const ParaState &para,
                                                       QTextBlockFormat *format);
+    // A list item's paragraph format with every list property but its label.
+    QTextBlockFormat listItemFormat(const QTextBlockFormat &paragraph, const ParaState &para,
+                                    int level, const ListLevelDefinition &definition);
     bool consumeSkippedUnit();
     // The UTF-16 unit of \uN: N is signed 16-bit, a negative value counted from 65536.
     // Beyond that range, and for U+0000, the replacement character stands in.
@@ -116,9 +120,9 @@ private:
     // starts the cache afresh rather than growing it without end.
     static constexpr size_t maxCachedFormats = 4096;
     std::unordered_map<CharState, QTextCharFormat, CharStateHash> m_formatCache;
-    // The paragraph state the last block format was made from, and that format.
-    std::optional<ParaState> m_blockFormatPara;
-    QTextBlockFormat m_blockFormat;
+    // The block formats made from paragraph states, each made once and its hash worked
+    // out once.
+    std::unordered_map<ParaState, QTextBlockFormat, ParaStateHash> m_blockFormats;
     ParaState m_lastPara;
     std::vector<int> m_cellBoundaries; // \cellx of the row being defined, in twips
     int m_footnotes = 0;
@@ -152,6 +156,13 @@ private:
     std::optional<std::pair<int, Style>> m_style; // the entry being read
 
     ListNumbering m_numbering;
+    struct ListItemFormat
+    {
+        QTextBlockFormat paragraph;
+        ListLevelDefinition definition;
+        QTextBlockFormat item;
+    };
+    std::map<std::tuple<int, int, int>, ListItemFormat> m_listItemFormats; // by \ls, \pn and level
     ListLevelDefinition *m_level = nullptr;
     bool m_levelTextDone = false;
     int m_overrideListId = 0;

@@ -111,6 +111,30 @@ void Interpreter::finishOldList()
         m_stack[m_stack.size() - 2].para.oldList = id;
 }
 
+QTextBlockFormat Interpreter::listItemFormat(const QTextBlockFormat &paragraph,
+                                             const ParaState &para, int level,
+                                             const ListLevelDefinition &definition)
+{
+    // Items of one list level in paragraphs of one format differ only in their labels:
+    // the rest is set once, each item then changing one property where it would set six.
+    ListItemFormat &known = m_listItemFormats[{para.list, para.oldList, level}];
+    if (known.paragraph == paragraph && known.definition.numberFormat == definition.numberFormat &&
+        known.definition.startAt == definition.startAt &&
+        known.definition.text == definition.text && known.item.isValid())
+        return known.item;
+    QTextBlockFormat format = paragraph;
+    format.setProperty(ListLabelProperty, QString()); // first, as each item's own label goes
+    format.setProperty(ListLevelProperty, level);
+    format.setProperty(ListNumberFormatProperty, definition.numberFormat);
+    format.setProperty(ListPatternProperty, definition.text);
+    format.setProperty(ListStartProperty, definition.startAt);
+    format.setProperty(ListOverrideProperty, para.list);
+    if (m_listItemFormats.size() > maxCachedFormats)
+        m_listItemFormats.clear();
+    known = {paragraph, definition, format};
+    return format;
+}
+
 std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &para,
                                                                QTextBlockFormat *format)
 {
@@ -123,12 +147,8 @@ std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &
     if (!item)
         return std::nullopt;
     const int level = para.list != 0 ? para.listLevel : 0;
+    *format = listItemFormat(*format, para, level, item->definition);
     format->setProperty(ListLabelProperty, item->label);
-    format->setProperty(ListLevelProperty, level);
-    format->setProperty(ListNumberFormatProperty, item->definition.numberFormat);
-    format->setProperty(ListPatternProperty, item->definition.text);
-    format->setProperty(ListStartProperty, item->definition.startAt);
-    format->setProperty(ListOverrideProperty, para.list);
     // Qt renumbers every item of a list each time one joins it: where other paragraphs come
     // between, the items go on in a list of their own, their labels counted on all the same.
     const int list = para.list != 0 ? para.list : para.oldList;

@@ -59,14 +59,15 @@ void DocumentBuilder::openParagraph()
 
 void DocumentBuilder::flush()
 {
-    if (m_pending.isEmpty())
+    if (m_pending.size() == (m_heldRuns.empty() ? 0 : m_heldRuns.back().end))
         return;
-    if (m_paragraphHeld)
-        m_heldRuns.push_back({m_pending, m_format});
-    else
-        m_cursor.insertText(m_pending, m_format);
-    m_pending.resize(0); // keeps its capacity for the next run
     m_paragraphHasContent = true;
+    if (m_paragraphHeld) {
+        m_heldRuns.push_back({m_pending.size(), m_format}); // the text stays in m_pending
+        return;
+    }
+    m_cursor.insertText(m_pending, m_format);
+    m_pending.resize(0); // keeps its capacity for the next run
 }
 
 void DocumentBuilder::insertHeldParagraph(const QTextBlockFormat *format)
@@ -75,9 +76,17 @@ void DocumentBuilder::insertHeldParagraph(const QTextBlockFormat *format)
     if (!std::exchange(m_paragraphHeld, false))
         return;
     m_cursor.insertBlock(format ? *format : m_breakBlockFormat, m_breakCharFormat);
-    for (const HeldRun &run : m_heldRuns)
-        m_cursor.insertText(run.text, run.format);
+    if (m_heldRuns.size() == 1) {
+        m_cursor.insertText(m_pending, m_heldRuns.front().format);
+    } else {
+        qsizetype start = 0;
+        for (const HeldRun &run : m_heldRuns) {
+            m_cursor.insertText(m_pending.sliced(start, run.end - start), run.format);
+            start = run.end;
+        }
+    }
     m_heldRuns.clear();
+    m_pending.resize(0);
 }
 
 void DocumentBuilder::formatParagraph(const QTextBlockFormat &format, const ListItem *item)

@@ -100,7 +100,7 @@ private:
     bool m_paragraphHeld = false;
     struct HeldRun
     {
-        QString text;
+        qsizetype end; // in m_pending, which holds the held paragraph's whole text
         QTextCharFormat format;
     };
     std::vector<HeldRun> m_heldRuns;

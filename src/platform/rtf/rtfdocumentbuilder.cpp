@@ -158,7 +158,7 @@ void DocumentBuilder::openTable(const std::vector<double> &columnWidths)
     const int columns = std::max<int>(1, int(columnWidths.size()));
     const size_t depth = m_tables.size();
     const int rows = depth < m_lastTableRows.size() ? m_lastTableRows[depth] : 1;
-    m_tables.push_back({m_cursor.insertTable(rows, columns, format)});
+    m_tables.push_back({m_cursor.insertTable(rows, columns, format), columns});
     m_paragraphHasContent = !earlier.isEmpty();
     if (m_paragraphHasContent)
         m_cursor.insertFragment(earlier);
@@ -199,7 +199,7 @@ void DocumentBuilder::enterNextCell()
     // New cells go in right at the cursor's place, at the end of the last cell: it stays.
     m_cursor.setKeepPositionOnInsert(true);
     if (t.rowEnded) {
-        inOrder = t.column + 1 >= t.table->columns();
+        inOrder = t.column + 1 >= t.columns;
         if (t.row + 1 >= t.table->rows())
             t.table->appendRows(std::max(1, std::min(t.table->rows(), 1024)));
         ++t.row;
@@ -212,15 +212,18 @@ void DocumentBuilder::enterNextCell()
         m_cursor.setKeepPositionOnInsert(false);
         return;
     } else {
-        if (t.column + 1 >= t.table->columns())
+        if (t.column + 1 >= t.columns) {
             t.table->appendColumns(1);
+            ++t.columns;
+        }
         ++t.column;
     }
     m_cursor.setKeepPositionOnInsert(false);
     t.rowEnded = t.cellEnded = false;
-    // Set straight: moving by blocks would look for the table among all the document's.
+    // Set straight: moving by blocks would look for the table among all the document's. The
+    // cursor is at the end of the cell's last block, one before the next cell's first.
     if (inOrder)
-        m_cursor.setPosition(m_cursor.block().next().position());
+        m_cursor.setPosition(m_cursor.position() + 1);
     else
         m_cursor = t.table->cellAt(t.row, t.column).firstCursorPosition();
     m_breakPending = false;

@@ -33,7 +33,7 @@ public:
     struct ListItem
     {
         qint64 instance = 0;
-        QTextListFormat format;
+        QTextListFormat format; // needed only while hasList(instance) is false
     };
 
     // Ends the current paragraph with the given format. The next one only opens when
@@ -54,6 +54,8 @@ public:
     // opens a new row.
     void endRow(int depth);
     int tableDepth() const { return int(m_tables.size()); }
+    // True when the list called instance has been made: its format is needed no more.
+    bool hasList(qint64 instance) const { return m_lists.count(instance) > 0; }
     // Cells beyond this many in a row go on in the last one.
     static constexpr int maxColumns = 64;
     // A new table starts with as many rows as the last one at its depth, up to this many.
@@ -79,6 +81,7 @@ private:
     struct OpenTable
     {
         QTextTable *table = nullptr;
+        int columns = 1; // the table's, kept here as Qt looks them up
         int row = 0;
         int column = 0;
         bool cellEnded = false;

@@ -157,6 +157,8 @@ std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &
     m_previousList = list;
     DocumentBuilder::ListItem request;
     request.instance = qint64(m_listRun) << 32 | qint64(item->instance);
+    if (m_builder.hasList(request.instance))
+        return request;
     request.format.setStyle(item->style);
     if (item->prefixAndSuffix) {
         request.format.setNumberPrefix(item->prefixAndSuffix->first);

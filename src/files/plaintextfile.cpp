@@ -7,10 +7,10 @@ namespace tarvex {
 
 QByteArray plainTextFileBytes(const RichTextBox &editor, QByteArrayView codeSet, bool *lossless)
 {
-    // Encoded piece by piece, straight from the document: a long text is never built whole.
+    // The document's own text, its line breaks made CR LF as it is encoded: the converted
+    // Text is never built.
     PlainTextEncoder encoder(codeSet);
-    encoder.reserve(editor.TextLength() + 2);
-    editor.forEachTextPiece([&encoder](QStringView piece) { encoder.append(piece); });
+    encoder.appendWithLineBreaks(editor.documentText());
     encoder.append(u"\r\n");
     return encoder.take(lossless);
 }

@@ -3,16 +3,20 @@
 // injectable disk.
 #include "documentwindow.h"
 
+#include "files/plaintextfile.h"
 #include "platform/dialogs/commondialog.h"
 #include "platform/fileio/fileerrno.h"
+#include "platform/fileio/plaintext.h"
 #include "platform/richtext/richtextbox.h"
 #include "platform/services/messagebox.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <clocale>
+#include <utility>
 
 using namespace tarvex;
 
@@ -122,6 +126,44 @@ private slots:
     }
 
     // Opening the file and saving it again adds one line end each time.
+    // The file holds Text, encoded, then CR LF, whatever the document holds: Text's every
+    // line break (between paragraphs, inside one, around a table) is CR LF in the file too.
+    void theFileIsTheTextOfEveryKindOfContent_data()
+    {
+        QTest::addColumn<QByteArray>("codeSet");
+        QTest::addColumn<QString>("html");
+        const std::pair<const char *, QString> contents[] = {
+            {"empty", QString()},
+            {"one line", QStringLiteral("abc")},
+            {"paragraphs", QStringLiteral("<p>one</p><p></p><p>three</p><p></p>")},
+            {"line separators", QStringLiteral("<p><br>a<br><br>b<br></p><p>c<br></p>")},
+            {"non-ascii",
+             QStringLiteral("<p>caf\u00E9 \u20AC \u2026<br>\u4E2D</p><p>\u201Cq\u201D</p>")},
+            {"picture", QStringLiteral("<p>a<img src=\"none.png\">b</p>")},
+            {"table", QStringLiteral("<p>before</p><table><tr><td>a</td><td>b<br>c</td></tr>"
+                                     "<tr><td></td><td>d</td></tr></table><p>after</p>")},
+            {"table first and last",
+             QStringLiteral(
+                 "<table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table>")},
+        };
+        for (const QByteArray codeSet : {"UTF-8", "ANSI_X3.4-1968", "KOI8-R"}) {
+            for (const auto &[name, html] : contents)
+                QTest::addRow("%s %s", codeSet.constData(), name) << codeSet << html;
+        }
+    }
+    void theFileIsTheTextOfEveryKindOfContent()
+    {
+        QFETCH(QByteArray, codeSet);
+        QFETCH(QString, html);
+        editor().findChild<QTextEdit *>()->document()->setHtml(html);
+        bool expectedLossless = false;
+        const QByteArray expected =
+            encodePlainText(editor().Text() + QStringLiteral("\r\n"), codeSet, &expectedLossless);
+        bool lossless = !expectedLossless;
+        QCOMPARE(plainTextFileBytes(editor(), codeSet, &lossless), expected);
+        QCOMPARE(lossless, expectedLossless);
+    }
+
     void eachOpenAndSaveAddsALineEnd()
     {
         const QString name = named("x\r\n");

@@ -8,6 +8,7 @@
 #include <langinfo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace tarvex {
@@ -28,17 +29,54 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
-// Writes text in Windows-1252, a byte a character; false when a character had no place in it.
-bool writeWindows1252(QStringView text, char *out)
+bool isSeparator(QChar ch)
 {
-    bool complete = true;
+    return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator;
+}
+
+// Writes text in Windows-1252, a byte a character, or CR LF for a separator where the
+// separators are line breaks; gives the end of the bytes written. *complete turns false
+// when a character had no place in the code page.
+char *writeWindows1252(QStringView text, bool separatorsBreak, char *out, bool *complete)
+{
     for (const QChar ch : text) {
+        if (separatorsBreak && isSeparator(ch)) {
+            *out++ = '\r';
+            *out++ = '\n';
+            continue;
+        }
         const unsigned char byte = toWindows1252(ch.unicode());
         const bool held = byte != 0 || ch.unicode() == 0;
-        complete = complete && held;
+        *complete = *complete && held;
         *out++ = held ? static_cast<char>(byte) : '?';
     }
-    return complete;
+    return out;
+}
+
+// Makes each U+2028 and U+2029 in UTF-8 bytes (E2 80 A8 and E2 80 A9) CR LF, in place, and
+// gives the new end. E2 only ever leads a character, so a match is always one of them; each
+// one found shortens the bytes by one, so one forward pass moves the rest down.
+char *crLfForUtf8Separators(char *begin, char *end)
+{
+    char *out = begin;
+    const char *in = begin;
+    for (const char *lead; (lead = static_cast<const char *>(std::memchr(in, 0xE2, end - in)));) {
+        const bool separator =
+            end - lead >= 3 && lead[1] == '\x80' && (lead[2] == '\xA8' || lead[2] == '\xA9');
+        const char *kept = separator ? lead : lead + 1;
+        if (out != in)
+            std::memmove(out, in, size_t(kept - in));
+        out += kept - in;
+        in = kept;
+        if (separator) {
+            *out++ = '\r';
+            *out++ = '\n';
+            in += 3;
+        }
+    }
+    if (out != in)
+        std::memmove(out, in, size_t(end - in));
+    return out + (end - in);
 }
 
 QString decodeIn(QStringConverter::Encoding encoding, QByteArrayView bytes)
@@ -186,8 +224,27 @@ void PlainTextEncoder::append(QStringView piece)
         char *out = room(m_encoder->requiredSpace(piece.size()));
         m_size = m_encoder->appendToBuffer(out, piece) - m_bytes.constData();
     } else {
-        m_lossless = writeWindows1252(piece, room(piece.size())) && m_lossless;
-        m_size += piece.size();
+        m_size =
+            writeWindows1252(piece, false, room(piece.size()), &m_lossless) - m_bytes.constData();
+    }
+}
+
+void PlainTextEncoder::appendWithLineBreaks(QStringView text)
+{
+    if (m_whole) {
+        QString broken = text.toString();
+        for (const QChar separator : {QChar::ParagraphSeparator, QChar::LineSeparator})
+            broken.replace(separator, QLatin1StringView("\r\n"));
+        m_text.append(broken);
+    } else if (m_encoder) {
+        // UTF-8: the whole text in one call, then the separators' bytes made CR LF; far
+        // cheaper than an encoder call for each line and each break.
+        char *begin = room(m_encoder->requiredSpace(text.size()));
+        char *end = m_encoder->appendToBuffer(begin, text);
+        m_size = crLfForUtf8Separators(begin, end) - m_bytes.constData();
+    } else {
+        m_size =
+            writeWindows1252(text, true, room(2 * text.size()), &m_lossless) - m_bytes.constData();
     }
 }
 

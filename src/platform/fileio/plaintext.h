@@ -49,6 +49,9 @@ public:
     // Room for about this many characters' bytes, to spare growing the bytes step by step.
     void reserve(qsizetype characters);
     void append(QStringView piece);
+    // Appends a text in which each paragraph separator (U+2029) and line separator (U+2028)
+    // is a line break: the bytes are those of the text with each of them made CR LF.
+    void appendWithLineBreaks(QStringView text);
     // The bytes of all pieces so far; *lossless turns false when a character had no place
     // in the encoding.
     QByteArray take(bool *lossless = nullptr);

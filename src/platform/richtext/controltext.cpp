@@ -1,7 +1,8 @@
 #include "platform/richtext/controltext.h"
 
 #include <QString>
-#include <QTextDocument>
+
+#include <functional>
 
 namespace tarvex {
 
@@ -23,8 +24,7 @@ void visitParagraph(QStringView text, bool lineSeparators,
     visit(text.sliced(from));
 }
 
-} // namespace
-
+// The raw text in pieces, in order: its paragraphs and lines, and CR LF for each break.
 void forEachControlTextPiece(QStringView rawText, const std::function<void(QStringView)> &visit)
 {
     // Vectorised searches for the breaks, paragraph by paragraph.
@@ -39,13 +39,7 @@ void forEachControlTextPiece(QStringView rawText, const std::function<void(QStri
     visitParagraph(rawText.sliced(from), lineSeparators, visit);
 }
 
-void forEachControlTextPiece(const QTextDocument &document,
-                             const std::function<void(QStringView)> &visit)
-{
-    // One copy of the document's text: far cheaper than asking the document for each
-    // paragraph's text, which looks the paragraph's place up.
-    forEachControlTextPiece(document.toRawText(), visit);
-}
+} // namespace
 
 QString toControlText(QStringView rawText)
 {

@@ -258,9 +258,9 @@ std::int32_t RichTextBox::TextLength() const
     return d->offsets->length();
 }
 
-void RichTextBox::forEachTextPiece(const std::function<void(QStringView)> &visit) const
+QString RichTextBox::documentText() const
 {
-    forEachControlTextPiece(d->doc(), visit);
+    return d->doc().toRawText();
 }
 
 QString RichTextBox::SelText() const

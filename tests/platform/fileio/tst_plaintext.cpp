@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <clocale>
+#include <utility>
 
 using namespace tarvex;
 using namespace Qt::Literals::StringLiterals;
@@ -209,6 +210,55 @@ private slots:
         bool lossless = !wholeLossless;
         QCOMPARE(encoder.take(&lossless), whole);
         QCOMPARE(lossless, wholeLossless);
+    }
+
+    // A save hands the document's text over whole, its paragraph and line separators still
+    // in it: the bytes and the loss report are those of the text with each separator made
+    // CR LF, encoded as one piece, in every encoder and after bytes already written.
+    void lineBreaksEncodeAsCrLf_data()
+    {
+        QTest::addColumn<QByteArray>("codeSet");
+        QTest::addColumn<QString>("text");
+        const QString repeated = u"line \u20AC caf\u00E9\u2028soft\u2029"_s.repeated(3000);
+        const std::pair<const char *, QString> texts[] = {
+            {"empty", QString()},
+            {"one line", u"abc"_s},
+            {"paragraphs", u"one\u2029\u2029three\u2029"_s},
+            {"soft line breaks", u"a\u2028b\u2028\u2028c"_s},
+            {"breaks at both ends", u"\u2029\u2028a\u2028\u2029"_s},
+            {"only breaks", u"\u2029\u2028\u2029"_s},
+            {"non-ascii",
+             u"caf\u00E9 \u20AC \u201Cq\u201D \u0432\u0430 \u4E2D \U0001F600\u2029\u00E9"_s},
+            // Their UTF-8 starts as the separators' does (E2 80 A6, A7, AA; E2 82 A8).
+            {"neighbours of the separators", u"\u2026\u2027\u2028\u202A\u2029\u20A8\u2020"_s},
+            {"unpaired surrogates at a break",
+             u"a"_s + QChar(0xD83D) + u"\u2029"_s + QChar(0xDE00) + u"b"_s},
+            {"table and picture marks", u"\uFDD0a\u2029b\uFDD1\uFFFC\u2029c"_s},
+            {"many lines", repeated},
+        };
+        for (const QByteArray codeSet : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-15", "KOI8-R"}) {
+            for (const auto &[name, text] : texts)
+                QTest::addRow("%s %s", codeSet.constData(), name) << codeSet << text;
+        }
+    }
+    void lineBreaksEncodeAsCrLf()
+    {
+        QFETCH(QByteArray, codeSet);
+        QFETCH(QString, text);
+        QString crLfText = text;
+        crLfText.replace(QChar::ParagraphSeparator, u"\r\n"_s);
+        crLfText.replace(QChar::LineSeparator, u"\r\n"_s);
+        bool expectedLossless = false;
+        const QByteArray expected =
+            encodePlainText(u"\u00E9"_s + crLfText + u"\r\n"_s, codeSet, &expectedLossless);
+
+        PlainTextEncoder encoder(codeSet);
+        encoder.append(u"\u00E9");
+        encoder.appendWithLineBreaks(text);
+        encoder.append(u"\r\n");
+        bool lossless = !expectedLossless;
+        QCOMPARE(encoder.take(&lossless), expected);
+        QCOMPARE(lossless, expectedLossless);
     }
 
     void localeCharacterSetFollowsTheLocale()

@@ -110,30 +110,6 @@ private slots:
         QCOMPARE(box->document().blockCount(), 1);
     }
 
-    // The pieces a save encodes: joined, they are Text, for every kind of content: line
-    // separators at a paragraph's ends, empty paragraphs, pictures, tables and what follows.
-    void textPiecesJoinToText_data()
-    {
-        QTest::addColumn<QString>("html");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("paragraphs") << QStringLiteral("<p>one</p><p></p><p>three</p><p></p>");
-        QTest::newRow("line separators") << QStringLiteral("<p><br>a<br><br>b<br></p><p>c<br></p>");
-        QTest::newRow("picture") << QStringLiteral("<p>a<img src=\"none.png\">b</p>");
-        QTest::newRow("table") << QStringLiteral("<p>before</p><table><tr><td>a</td><td>b<br>c</td>"
-                                                 "</tr><tr><td></td><td>d</td></tr></table>"
-                                                 "<p>after</p>");
-        QTest::newRow("table first and last") << QStringLiteral(
-            "<table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table>");
-    }
-    void textPiecesJoinToText()
-    {
-        QFETCH(QString, html);
-        editOf(*box)->document()->setHtml(html);
-        QString joined;
-        box->forEachTextPiece([&joined](QStringView piece) { joined += piece; });
-        QCOMPARE(joined, box->Text());
-    }
-
     void setTextReplacesFormattingToo()
     {
         box->setText(QStringLiteral("bold"));

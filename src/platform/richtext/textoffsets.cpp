@@ -141,9 +141,16 @@ bool TextOffsets::addsSeparator(int position, int added) const
 void TextOffsets::rebuild() const
 {
     m_counts.clear();
-    m_counts.reserve(m_document.blockCount());
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
-        m_counts.push_back(lineSeparators(block));
+    // Most documents hold no line separator at all. One copy of the text and a vectorised
+    // search tell that several times sooner than a walk over every paragraph's text, which
+    // looks each paragraph up.
+    if (!m_document.toRawText().contains(QChar::LineSeparator)) {
+        m_counts.assign(m_document.blockCount(), 0);
+    } else {
+        m_counts.reserve(m_document.blockCount());
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
+            m_counts.push_back(lineSeparators(block));
+    }
     m_before.assign(1, 0);
     m_built = true;
 }

@@ -124,6 +124,28 @@ private slots:
         compareWithModel(document, offsets);
     }
 
+    // Counts first taken of a document without any separator, then separators typed into
+    // it and taken out again.
+    void followsSeparatorsAddedToADocumentWithoutAny()
+    {
+        QTextDocument document;
+        fill(document, QStringLiteral("ab\ncd\n\nef"));
+        TextOffsets offsets(document);
+        compareWithModel(document, offsets);
+
+        QTextCursor cursor(&document);
+        cursor.setPosition(4);
+        cursor.insertText(QString(QChar::LineSeparator));
+        compareWithModel(document, offsets);
+        cursor.setPosition(1);
+        cursor.insertText(QStringLiteral("x\ny") + QChar::LineSeparator);
+        compareWithModel(document, offsets);
+        cursor.setPosition(1);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        compareWithModel(document, offsets);
+    }
+
     void followsRandomEdits()
     {
         QRandomGenerator random(20261222);

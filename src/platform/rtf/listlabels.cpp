@@ -1,6 +1,7 @@
 #include "platform/rtf/listlabels.h"
 
 #include <array>
+#include <charconv>
 
 namespace tarvex::rtf {
 
@@ -68,14 +69,23 @@ bool NumberedLabels::exact(int item) const
 
 QString NumberedLabels::label(int item, Qt::LayoutDirection direction) const
 {
-    const bool rightToLeft = direction == Qt::RightToLeft;
     QString out;
-    out.reserve(m_prefix.size() + m_suffix.size() + 12);
+    label(item, direction, out);
+    return out;
+}
+
+void NumberedLabels::label(int item, Qt::LayoutDirection direction, QString &out) const
+{
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    out.resize(0); // keeps its room
     out += rightToLeft ? m_suffix : m_prefix;
     switch (m_style) {
-    case QTextListFormat::ListDecimal:
-        out += QString::number(item);
+    case QTextListFormat::ListDecimal: {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, item).ptr;
+        out += QLatin1StringView(digits, end - digits);
         break;
+    }
     case QTextListFormat::ListLowerAlpha:
     case QTextListFormat::ListUpperAlpha:
         appendLetters(out, item, m_style == QTextListFormat::ListUpperAlpha ? u'A' : u'a');
@@ -85,7 +95,6 @@ QString NumberedLabels::label(int item, Qt::LayoutDirection direction) const
         break;
     }
     out += rightToLeft ? m_prefix : m_suffix;
-    return out;
 }
 
 std::optional<Qt::LayoutDirection> strongDirection(QStringView text)

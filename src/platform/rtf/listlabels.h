@@ -20,6 +20,8 @@ public:
     bool exact(int item) const;
     // The label of the item-th item, from 1.
     QString label(int item, Qt::LayoutDirection direction) const;
+    // The same, in place of what out held, without new memory where out has room.
+    void label(int item, Qt::LayoutDirection direction, QString &out) const;
 
 private:
     QTextListFormat::Style m_style;

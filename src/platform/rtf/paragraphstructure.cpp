@@ -38,8 +38,15 @@ QString bulletLabel(QTextListFormat::Style style)
 int listLevel(const QTextBlockFormat &format, const QTextList &list)
 {
     if (format.hasProperty(ListLevelProperty))
+        return listLevel(format, 0);
+    return listLevel(format, list.format().indent());
+}
+
+int listLevel(const QTextBlockFormat &format, int listIndent)
+{
+    if (format.hasProperty(ListLevelProperty))
         return std::clamp(format.intProperty(ListLevelProperty), 0, ListNumbering::levelCount - 1);
-    return std::clamp(list.format().indent() - 1, 0, ListNumbering::levelCount - 1);
+    return std::clamp(listIndent - 1, 0, ListNumbering::levelCount - 1);
 }
 
 std::optional<QString> sharedListLabel(const QTextBlockFormat &format, QTextListFormat::Style style)

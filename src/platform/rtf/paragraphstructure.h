@@ -29,6 +29,8 @@ struct ListMark
 // the level its list's indent stands for and the label Qt numbers it with.
 std::optional<ListMark> listMark(const QTextBlock &block);
 int listLevel(const QTextBlockFormat &format, const QTextList &list);
+// The same, for a list of this indent.
+int listLevel(const QTextBlockFormat &format, int listIndent);
 // The label every item of a list paragraph format shows, where it does not depend on the
 // item's place: the one the RTF reader gave it, or its list's bullet; nothing where Qt
 // numbers each item.

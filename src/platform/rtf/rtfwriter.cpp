@@ -16,9 +16,9 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -269,9 +269,26 @@ private:
         ParagraphState state;
         const QTextList *list = nullptr;
         std::optional<QString> label;
-        std::optional<NumberedLabels> numbers;
+        const NumberedLabels *numbers = nullptr;
         std::size_t counter = 0; // of the list's items so far, in m_itemCounts
         Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    };
+
+    // What a list format means for the writer, worked out once for all the lists that share
+    // it; a long document has many lists of a few formats.
+    struct KnownListFormat
+    {
+        QTextListFormat format;
+        QTextListFormat::Style style;
+        int indent;
+        NumberedLabels numbers;
+    };
+
+    // Where the writer keeps count of a list met: its \ls (0 until met) and its counter.
+    struct ListPlace
+    {
+        int override = 0;
+        std::size_t counter = 0;
     };
 
     const KnownFormat &formatAt(int index)
@@ -378,12 +395,15 @@ private:
     {
         m_out.openGroup();
         m_out.controlWord("\\listtext");
-        if (known.label)
+        if (known.label) {
             m_out.text(*known.label);
-        else if (known.numbers && known.numbers->exact(item) && known.list->item(item - 1) == block)
-            m_out.text(known.numbers->label(item, labelDirection(known)));
-        else
+        } else if (known.numbers && known.numbers->exact(item) &&
+                   known.list->item(item - 1) == block) {
+            known.numbers->label(item, labelDirection(known), m_label);
+            m_out.text(m_label);
+        } else {
             m_out.text(known.list->itemText(block));
+        }
         m_out.controlWord("\\tab");
         m_out.closeGroup();
     }
@@ -414,11 +434,11 @@ private:
             m_paragraphFormats.resize(index + 1);
         auto &known = m_paragraphFormats[index];
         if (!known)
-            known = knownParagraph(block.blockFormat());
+            known = knownParagraph(block, block.blockFormat());
         return *known;
     }
 
-    KnownParagraph knownParagraph(const QTextBlockFormat &format)
+    KnownParagraph knownParagraph(const QTextBlock &block, const QTextBlockFormat &format)
     {
         KnownParagraph known;
         ParagraphState &state = known.state;
@@ -429,24 +449,49 @@ private:
         state.firstLineIndent = twipsFromPixels(format.textIndent());
         state.spaceBefore = twipsFromPixels(format.topMargin());
         state.spaceAfter = twipsFromPixels(format.bottomMargin());
-        if (const auto *list =
-                qobject_cast<const QTextList *>(m_document.object(format.objectIndex()))) {
-            state.list = m_lists.overrideIndex(*list);
-            state.listLevel = listLevel(format, *list);
-            known.list = list;
-            const QTextListFormat listFormat = list->format();
-            known.label = sharedListLabel(format, listFormat.style());
-            if (!known.label)
-                known.numbers.emplace(listFormat);
-            const auto [counter, added] = m_listCounters.try_emplace(list, m_itemCounts.size());
-            if (added)
-                m_itemCounts.push_back(0);
-            known.counter = counter->second;
-            known.direction = format.layoutDirection() != Qt::LayoutDirectionAuto
-                                  ? format.layoutDirection()
-                                  : m_documentDirection;
+        const int object = format.objectIndex();
+        const auto *list = qobject_cast<const QTextList *>(m_document.object(object));
+        if (!list)
+            return known;
+        const KnownListFormat &listFormat = knownListFormat(*list);
+        if (static_cast<std::size_t>(object) >= m_listPlaces.size())
+            m_listPlaces.resize(static_cast<std::size_t>(object) + 1);
+        ListPlace &place = m_listPlaces[static_cast<std::size_t>(object)];
+        if (place.override == 0) {
+            // The walk meets a list first at its first item, and the list table numbers the
+            // lists in that order.
+            const QTextBlock first = list->item(0);
+            const QTextBlockFormat firstFormat = first == block ? format : first.blockFormat();
+            place.override = m_lists.add(listFormat.format, firstFormat,
+                                         listLevel(firstFormat, listFormat.indent));
+            place.counter = m_itemCounts.size();
+            m_itemCounts.push_back(0);
         }
+        state.list = place.override;
+        state.listLevel = listLevel(format, listFormat.indent);
+        known.list = list;
+        known.label = sharedListLabel(format, listFormat.style);
+        if (!known.label)
+            known.numbers = &listFormat.numbers;
+        known.counter = place.counter;
+        known.direction = format.layoutDirection() != Qt::LayoutDirectionAuto
+                              ? format.layoutDirection()
+                              : m_documentDirection;
         return known;
+    }
+
+    const KnownListFormat &knownListFormat(const QTextList &list)
+    {
+        const auto index = static_cast<std::size_t>(std::max(0, list.formatIndex()));
+        if (index >= m_listFormats.size())
+            m_listFormats.resize(index + 1); // a deque: what is known stays where it is
+        auto &known = m_listFormats[index];
+        if (!known) {
+            const QTextListFormat format = list.format();
+            known.emplace(
+                KnownListFormat{format, format.style(), format.indent(), NumberedLabels(format)});
+        }
+        return *known;
     }
 
     // The paragraph's state, written where it changes; the default state stands for an empty
@@ -614,8 +659,10 @@ private:
     QTextBlock m_firstBlock;
     std::vector<KnownFormat> m_formats;
     std::vector<std::optional<KnownParagraph>> m_paragraphFormats;
-    std::unordered_map<const QTextList *, std::size_t> m_listCounters;
+    std::deque<std::optional<KnownListFormat>> m_listFormats; // by format index
+    std::vector<ListPlace> m_listPlaces;                      // by object index
     std::vector<int> m_itemCounts;
+    QString m_label; // room for the labels the writer numbers
     std::vector<std::pair<QTextFragment, QString>> m_fragments; // of the paragraph being written
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;

@@ -1,11 +1,9 @@
 #include "platform/rtf/rtfwriterlists.h"
 
-#include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfwriteroutput.h"
 
-#include <QTextBlock>
-#include <QTextList>
+#include <QTextFormat>
 
 #include <algorithm>
 #include <string_view>
@@ -42,34 +40,23 @@ QTextListFormat::Style defaultStyle(bool bullets, int depth)
 
 } // namespace
 
-int WriterLists::overrideIndex(const QTextList &list)
+int WriterLists::add(const QTextListFormat &list, const QTextBlockFormat &firstItem, int depth)
 {
-    const auto found = m_overrides.constFind(&list);
-    return found != m_overrides.constEnd() ? *found : add(list);
-}
-
-int WriterLists::add(const QTextList &list)
-{
-    // Only the first item's level is needed, not its whole mark with the label Qt numbers.
-    const QTextBlockFormat first = list.item(0).blockFormat();
-    const int depth = listLevel(first, list);
     // A list the file numbered as one (\ls) is one again.
-    const int fileList = first.intProperty(ListOverrideProperty);
+    const int fileList = firstItem.intProperty(ListOverrideProperty);
     if (fileList != 0 && m_groupOfFileList.contains(fileList)) {
         const int group = m_groupOfFileList.value(fileList);
         Level &level = m_groups[std::size_t(group - 1)][std::size_t(depth)];
         if (level.style == QTextListFormat::ListStyleUndefined)
-            setLevel(level, list);
-        m_overrides.insert(&list, group);
+            setLevel(level, list, firstItem);
         return group;
     }
     if (depth == 0 || m_groups.empty())
         m_groups.emplace_back();
     Level &level = m_groups.back()[std::size_t(depth)];
     if (level.style == QTextListFormat::ListStyleUndefined)
-        setLevel(level, list);
+        setLevel(level, list, firstItem);
     const int group = int(m_groups.size());
-    m_overrides.insert(&list, group);
     if (fileList != 0)
         m_groupOfFileList.insert(fileList, group);
     return group;
@@ -90,15 +77,14 @@ void WriterLists::setDefaultStyles()
     }
 }
 
-void WriterLists::setLevel(Level &level, const QTextList &list)
+void WriterLists::setLevel(Level &level, const QTextListFormat &format,
+                           const QTextBlockFormat &item)
 {
-    const QTextListFormat format = list.format();
     level.style = format.style();
     // Qt numbers "1." where a list names no suffix.
     level.prefix = format.numberPrefix();
     if (format.hasProperty(QTextFormat::ListNumberSuffix))
         level.suffix = format.numberSuffix();
-    const QTextBlockFormat item = list.item(0).blockFormat();
     if (item.hasProperty(ListPatternProperty)) {
         level.fileNumberFormat = item.intProperty(ListNumberFormatProperty);
         level.filePattern = item.stringProperty(ListPatternProperty);

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-class QTextList;
+class QTextBlockFormat;
 
 namespace tarvex::rtf {
 
@@ -19,9 +19,10 @@ class WriterLists
 {
 public:
     bool isEmpty() const { return m_groups.empty(); }
-    // The \ls of the list. A list is numbered when it is first asked for, which must be in
-    // the order of the lists' first items in the document.
-    int overrideIndex(const QTextList &list);
+    // Numbers a list, given its format, its first item's format and that item's level, and
+    // returns its \ls. Each list is added once, in the order of the lists' first items in the
+    // document.
+    int add(const QTextListFormat &list, const QTextBlockFormat &firstItem, int depth);
     // \listtable and \listoverridetable, for the header, once every list has been asked for.
     void write(RtfOutput &out);
 
@@ -41,15 +42,14 @@ private:
     };
     using Group = std::array<Level, 9>;
 
-    int add(const QTextList &list);
     void setDefaultStyles();
     void writeLevels(RtfOutput &out, const Group &group);
-    static void setLevel(Level &level, const QTextList &list);
+    static void setLevel(Level &level, const QTextListFormat &list,
+                         const QTextBlockFormat &firstItem);
     static void writeLevel(RtfOutput &out, const Level &level, int depth);
     static void writeFileLevel(RtfOutput &out, const Level &level, int depth);
 
     std::vector<Group> m_groups;
-    QHash<const QTextList *, int> m_overrides;
     QHash<int, int> m_groupOfFileList; // by the \ls a file gave a list
     // The levels of the last lists written, as bytes to repeat for the lists alike.
     std::vector<std::pair<const Group *, RtfOutput::Recording>> m_written;

@@ -76,9 +76,11 @@ bool RtfOutput::repeat(const Recording &recording)
 
 void RtfOutput::appendNumber(int number)
 {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, number);
-    put(digits, static_cast<std::size_t>(result.ptr - digits));
+    // Straight into the buffer: an int takes at most 11 characters.
+    constexpr std::size_t longest = 11;
+    ensure(longest);
+    m_used = static_cast<std::size_t>(
+        std::to_chars(m_data + m_used, m_data + m_used + longest, number).ptr - m_data);
 }
 
 void RtfOutput::beginToken()

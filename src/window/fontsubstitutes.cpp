@@ -1,10 +1,20 @@
 #include "window/fontsubstitutes.h"
 
+#include <QByteArray>
+#include <QFontDatabase>
 #include <fontconfig/fontconfig.h>
+#include <qpa/qplatformfontdatabase.h>
+
+#include <memory>
 
 namespace tarvex {
 
-void installFontSubstitutes()
+namespace {
+
+// The families the window's controls are designed in.
+const char *const designedFamilies[] = {"Times New Roman", "Tahoma", "MS Sans Serif"};
+
+void installFontconfigAliases()
 {
     // fontconfig already maps Times New Roman to Liberation Serif and Tahoma to DejaVu Sans
     // (a Verdana-like face close to Tahoma); MS Sans Serif would fall to DejaVu Sans, which
@@ -12,8 +22,7 @@ void installFontSubstitutes()
     // alias is given to fontconfig, for this process only, rather than to Qt as a font
     // substitute: Qt asks fontconfig for the fallbacks of a family it does not have either way,
     // and a substitute costs a second such sort for the substitute's own fallbacks.
-    static const bool installed = [] {
-        static constexpr char aliases[] = R"(<?xml version="1.0"?>
+    static constexpr char aliases[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <alias binding="same">
@@ -22,9 +31,69 @@ void installFontSubstitutes()
   </alias>
 </fontconfig>
 )";
-        return FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
-                                              reinterpret_cast<const FcChar8 *>(aliases),
-                                              FcFalse) == FcTrue;
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8 *>(aliases),
+                                   FcFalse);
+}
+
+struct PatternDeleter
+{
+    void operator()(FcPattern *pattern) const { FcPatternDestroy(pattern); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+// The family of the face fontconfig matches for upright text in `family`, asked the way Qt
+// asks for the fallbacks of a family it does not have, so that the first of those
+// fallbacks and this match are the same face.
+QString fontconfigMatch(const QString &family)
+{
+    const Pattern pattern(FcPatternCreate());
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.data()));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    // The language fontconfig would add by default, added before the substitutions as Qt
+    // does, so that rules for a language apply.
+    const Pattern defaults(FcPatternCreate());
+    FcDefaultSubstitute(defaults.get());
+    FcChar8 *language = nullptr;
+    if (FcPatternGetString(defaults.get(), FC_LANG, 0, &language) == FcResultMatch)
+        FcPatternAddString(pattern.get(), FC_LANG, language);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcChar8 *matched = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &matched) != FcResultMatch)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char *>(matched));
+}
+
+} // namespace
+
+QString standInFamily(const QString &designed)
+{
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(designed))
+        return designed;
+    const QString matched = fontconfigMatch(designed);
+    return installed.contains(matched) ? matched : designed;
+}
+
+void installFontSubstitutes()
+{
+    static const bool installed = [] {
+        installFontconfigAliases();
+        // Qt looks a family it does not have under that name up among fontconfig's sorted
+        // fallbacks, once per family and style, which costs about as much as loading the
+        // face. Known to Qt as another name of its stand-in, a designed family is found
+        // at once, shows the same face, and keeps its own name in every font that asks
+        // for it.
+        for (const char *designed : designedFamilies) {
+            const QString family = QString::fromLatin1(designed);
+            const QString standIn = standInFamily(family);
+            if (standIn != family)
+                QPlatformFontDatabase::registerAliasToFontFamily(standIn, family);
+        }
+        return true;
     }();
     (void)installed;
 }

@@ -165,8 +165,11 @@ private:
         const std::vector<int> boundaries = cellBoundaries(table);
         // One walk over the table's items, cell by cell in their order: each cell's items end
         // at the next one's first block.
+        const auto places = static_cast<std::size_t>(table.rows() * table.columns());
         std::vector<QTextBlock> starts;
+        starts.reserve(places + 1);
         std::vector<bool> covered;
+        covered.reserve(places);
         for (int row = 0; row < table.rows(); ++row) {
             for (int column = 0; column < table.columns(); ++column) {
                 // A covered place gives the cell that spans it, the same as its neighbour's.

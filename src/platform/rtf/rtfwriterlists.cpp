@@ -181,7 +181,8 @@ void WriterLists::writeLevels(RtfOutput &out, const Group &group)
 {
     constexpr std::size_t kept = 8;
     for (const auto &[written, recording] : m_written) {
-        if (*written == group && out.repeat(recording))
+        // The place first: it is cheaper to compare than the levels.
+        if (out.standsAsAt(recording.from) && *written == group && out.repeat(recording))
             return;
     }
     const RtfOutput::Place from = out.place();

@@ -64,7 +64,7 @@ RtfOutput::Recording RtfOutput::recordedSince(const Place &from) const
 
 bool RtfOutput::repeat(const Recording &recording)
 {
-    if (column() != recording.from.column || m_delimiterPending != recording.from.delimiterPending)
+    if (!standsAsAt(recording.from))
         return false;
     const std::size_t at = m_used;
     put(recording.bytes.constData(), static_cast<std::size_t>(recording.bytes.size()));

@@ -54,6 +54,10 @@ public:
         bool delimiterPending = false;
     };
     Place place() const { return {m_used, column(), m_delimiterPending}; }
+    bool standsAsAt(const Place &other) const
+    {
+        return column() == other.column && m_delimiterPending == other.delimiterPending;
+    }
     Recording recordedSince(const Place &from) const;
     // Writes the recording again where the output stands as it did where it was made;
     // elsewhere writes nothing and returns false.

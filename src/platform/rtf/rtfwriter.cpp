@@ -15,6 +15,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -82,6 +83,7 @@ public:
         fontIndex(defaultFontFamily(m_document)); // \deff0
         const QList<QTextFormat> formats = m_document.allFormats();
         m_formats.resize(static_cast<std::size_t>(formats.size()));
+        m_paragraphFormats.resize(static_cast<std::size_t>(formats.size()));
         for (qsizetype i = 0; i < formats.size(); ++i) {
             if (!formats[i].isCharFormat())
                 continue;
@@ -97,19 +99,7 @@ public:
         // holds the lists in the order the body meets them, without a search for them first.
         // The header ends a line, so the body's lines break as they would after it.
         m_out.controlWord("\\uc", 1);
-        if (m_document.rootFrame()->childFrames().isEmpty()) {
-            // Paragraphs alone: the blocks in a row, without a walk through frames.
-            bool first = true;
-            for (QTextBlock block = m_document.begin(); block.isValid(); first = false) {
-                const QTextBlock next = block.next();
-                writeBlock(block, next.isValid() ? Ending::Paragraph : Ending::Document, first);
-                block = next;
-            }
-        } else {
-            m_firstBlock = m_document.begin();
-            QTextFrame::iterator items = m_document.rootFrame()->begin();
-            writeItems(items, QTextBlock(), Ending::Document);
-        }
+        writeBody();
         m_out.closeGroup();
         RtfOutput header;
         writeHeader(header);
@@ -126,6 +116,55 @@ private:
         Document,
         Cell,
     };
+
+    // The document's paragraphs and frames. The paragraphs between frames are walked block
+    // by block, which costs less than a frame iterator: that looks at the character before
+    // each block, for a frame beginning there.
+    void writeBody()
+    {
+        m_firstBlock = m_document.begin();
+        std::vector<std::pair<int, QTextFrame *>> frames; // by their first position
+        for (QTextFrame *frame : m_document.rootFrame()->childFrames())
+            frames.emplace_back(frame->firstPosition(), frame);
+        std::sort(frames.begin(), frames.end());
+        QTextBlock block = m_firstBlock;
+        for (const auto &[position, frame] : frames) {
+            const QTextBlock first = m_document.findBlock(position);
+            writeBlocks(block, first, Ending::Paragraph);
+            if (const auto *table = qobject_cast<QTextTable *>(frame)) {
+                writeTable(*table);
+            } else {
+                QTextFrame::iterator inner = frame->begin();
+                writeItems(inner, QTextBlock(), Ending::Paragraph);
+            }
+            block = m_document.findBlock(frame->lastPosition() + 1);
+        }
+        writeBlocks(block, QTextBlock(), Ending::Document);
+    }
+
+    // The blocks from block up to stop (an invalid block: the document's end), the last
+    // ending as given, where no frame begins among them.
+    void writeBlocks(QTextBlock block, const QTextBlock &stop, Ending last)
+    {
+        const auto atStop = [&stop](const QTextBlock &at) {
+            return !at.isValid() || (stop.isValid() && at == stop);
+        };
+        while (!atStop(block)) {
+            const QTextBlock next = block.next();
+            writeItemBlock(block, atStop(next) ? last : Ending::Paragraph);
+            block = next;
+        }
+    }
+
+    void writeItemBlock(const QTextBlock &block, Ending ending)
+    {
+        if (isPlaceBeforeTable(block)) {
+            // Left out, but still an item of its list, should it be one.
+            listItemNumber(knownParagraph(block));
+        } else {
+            writeBlock(block, ending, block == m_firstBlock);
+        }
+    }
 
     // The paragraphs and tables of a frame, or of the cell whose items end before the block
     // stop (the next cell's first; an invalid block: the frame's end), the last paragraph
@@ -146,11 +185,8 @@ private:
             } else if (frame) {
                 QTextFrame::iterator inner = frame->begin();
                 writeItems(inner, QTextBlock(), Ending::Paragraph);
-            } else if (isPlaceBeforeTable(block)) {
-                // Left out, but still an item of its list, should it be one.
-                listItemNumber(knownParagraph(block));
             } else {
-                writeBlock(block, lastItem ? last : Ending::Paragraph, block == m_firstBlock);
+                writeItemBlock(block, lastItem ? last : Ending::Paragraph);
             }
         }
     }
@@ -180,7 +216,11 @@ private:
                     starts.push_back(m_document.findBlock(cell.firstPosition()));
             }
         }
-        starts.emplace_back(); // the last cell ends with the table
+        // The last cell ends with the table. A table without tables in its cells is walked
+        // block by block, as the body is; one with them, item by item.
+        const bool blocksAlone = table.childFrames().isEmpty();
+        starts.push_back(blocksAlone ? m_document.findBlock(table.lastPosition() + 1)
+                                     : QTextBlock());
         QTextFrame::iterator items = table.begin();
         std::size_t place = 0;
         std::size_t next = 1; // the start of the cell after the current one
@@ -189,7 +229,11 @@ private:
                 writeRowDefinition(boundaries);
             for (int column = 0; column < table.columns(); ++column) {
                 if (!covered[place++]) {
-                    writeItems(items, starts[next++], Ending::Cell);
+                    if (blocksAlone)
+                        writeBlocks(starts[next - 1], starts[next], Ending::Cell);
+                    else
+                        writeItems(items, starts[next], Ending::Cell);
+                    ++next;
                 } else {
                     writeParagraphState(ParagraphState());
                     endCell();

@@ -1,6 +1,7 @@
 #include "rtfdocumentbuilder.h"
 
 #include <QImage>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
@@ -170,8 +171,31 @@ void DocumentBuilder::trimRows(size_t depth)
     if (m_lastTableRows.size() <= depth)
         m_lastTableRows.resize(depth + 1);
     m_lastTableRows[depth] = std::min(t.row + 1, maxGuessedRows);
-    if (t.row + 1 < t.table->rows())
-        t.table->removeRows(t.row + 1, t.table->rows() - t.row - 1);
+    if (t.row + 1 >= t.table->rows())
+        return;
+    // The removed rows take the mark that ends the last paragraph before them, and Qt then
+    // gives that paragraph the format of the first removed cell, dropping it from its list
+    // (and the list with it when it was its only item): it gets its own back.
+    const int end = t.table->cellAt(t.row, t.columns - 1).lastPosition();
+    const QTextBlock last = m_document.findBlock(end);
+    const QTextBlockFormat format = last.blockFormat();
+    const QTextCharFormat chars = last.charFormat();
+    QTextList *list = last.textList();
+    const QTextListFormat listFormat = list ? list->format() : QTextListFormat();
+    t.table->removeRows(t.row + 1, t.table->rows() - t.row - 1);
+    QTextCursor kept(m_document.findBlock(end));
+    if (kept.blockFormat() == format && kept.blockCharFormat() == chars)
+        return;
+    QTextBlockFormat restored = format;
+    if (list && !m_document.object(format.objectIndex())) {
+        QTextList *remade = kept.createList(listFormat);
+        for (auto &known : m_lists)
+            if (known.second == list)
+                known.second = remade;
+        restored.setObjectIndex(remade->objectIndex());
+    }
+    kept.setBlockFormat(restored);
+    kept.setBlockCharFormat(chars);
 }
 
 void DocumentBuilder::closeTable()

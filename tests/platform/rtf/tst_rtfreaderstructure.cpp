@@ -38,6 +38,12 @@ void TestRtfReaderStructure::sameStructure_data()
     // Paragraph formats repeated and changed, a page break, an empty paragraph, text
     // before \intbl, a last paragraph without a break
     QTest::newRow("paragraphs") << QStringLiteral("paragraphs");
+    // Tables shorter than the one before them, whose last cell ends in a second paragraph:
+    // a list item, the list's only one so far, and a centred paragraph
+    QTest::newRow("tables-trimmed") << QStringLiteral("tables-trimmed");
+    // Found by fuzzing: a list item read after a table whose spare rows are removed at the
+    // end of the file, where the list was lost with them
+    QTest::newRow("trimmed-table-list") << QStringLiteral("trimmed-table-list");
     // Sections of the codec benchmark's tables-and-lists document
     QTest::newRow("sections") << QStringLiteral("sections");
 }

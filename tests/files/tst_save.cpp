@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -132,6 +134,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("codeSet");
         QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("edited");
         const std::pair<const char *, QString> contents[] = {
             {"empty", QString()},
             {"one line", QStringLiteral("abc")},
@@ -147,15 +150,31 @@ private slots:
                  "<table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table>")},
         };
         for (const QByteArray codeSet : {"UTF-8", "ANSI_X3.4-1968", "KOI8-R"}) {
-            for (const auto &[name, html] : contents)
-                QTest::addRow("%s %s", codeSet.constData(), name) << codeSet << html;
+            for (const auto &[name, html] : contents) {
+                QTest::addRow("%s %s", codeSet.constData(), name) << codeSet << html << false;
+                QTest::addRow("%s %s, edited", codeSet.constData(), name)
+                    << codeSet << html << true;
+            }
         }
     }
     void theFileIsTheTextOfEveryKindOfContent()
     {
         QFETCH(QByteArray, codeSet);
         QFETCH(QString, html);
-        editor().findChild<QTextEdit *>()->document()->setHtml(html);
+        QFETCH(bool, edited);
+        QTextDocument &document = *editor().findChild<QTextEdit *>()->document();
+        document.setHtml(html);
+        if (edited) {
+            // Text typed into the middle and some taken out: the document keeps its text
+            // out of order then.
+            QTextCursor cursor(&document);
+            cursor.setPosition(document.characterCount() / 2);
+            cursor.insertText(QStringLiteral("typed\nin \u20AC"));
+            cursor.setPosition(1);
+            cursor.setPosition(2, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            cursor.insertText(QStringLiteral("\u2029"));
+        }
         bool expectedLossless = false;
         const QByteArray expected =
             encodePlainText(editor().Text() + QStringLiteral("\r\n"), codeSet, &expectedLossless);

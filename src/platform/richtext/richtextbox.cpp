@@ -8,6 +8,7 @@
 #include "platform/richtext/documentlayout.h"
 #include "platform/richtext/fragmentwalk.h"
 #include "platform/richtext/paragraphlayout.h"
+#include "platform/richtext/rawtextpieces.h"
 #include "platform/richtext/richtexteditor.h"
 #include "platform/richtext/selectionstyle.h"
 #include "platform/richtext/textoffsets.h"
@@ -258,9 +259,9 @@ std::int32_t RichTextBox::TextLength() const
     return d->offsets->length();
 }
 
-QString RichTextBox::documentText() const
+void RichTextBox::forEachDocumentTextPiece(const std::function<void(QStringView)> &visit) const
 {
-    return d->doc().toRawText();
+    forEachRawTextPiece(d->doc(), visit);
 }
 
 QString RichTextBox::SelText() const

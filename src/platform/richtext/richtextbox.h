@@ -45,9 +45,10 @@ public:
     void setText(const QString &text);
     // The length of Text, without building it.
     std::int32_t TextLength() const;
-    // Text as the document holds it, one copy and no more: each paragraph break is U+2029
-    // and each line separator U+2028 there, a character each; made CR LF, they give Text.
-    QString documentText() const;
+    // Text as the document holds it, in pieces, in order, read where it is kept (no copy of
+    // the whole): each paragraph break is U+2029 and each line separator U+2028 there, a
+    // character each; joined and made CR LF, the pieces give Text.
+    void forEachDocumentTextPiece(const std::function<void(QStringView)> &visit) const;
 
     // The plain text of the selection, empty if none. Writing replaces the selection, or
     // inserts at the caret; then nothing is selected and the caret follows the new text,

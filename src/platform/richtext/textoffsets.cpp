@@ -1,5 +1,7 @@
 #include "platform/richtext/textoffsets.h"
 
+#include "platform/richtext/rawtextpieces.h"
+
 #include <QStringView>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -141,10 +143,14 @@ bool TextOffsets::addsSeparator(int position, int added) const
 void TextOffsets::rebuild() const
 {
     m_counts.clear();
-    // Most documents hold no line separator at all. One copy of the text and a vectorised
-    // search tell that several times sooner than a walk over every paragraph's text, which
-    // looks each paragraph up.
-    if (!m_document.toRawText().contains(QChar::LineSeparator)) {
+    // Most documents hold no line separator at all. A vectorised search of the text where
+    // the document keeps it tells that many times sooner than a walk over every
+    // paragraph's text, which looks each paragraph up and copies it.
+    bool separators = false;
+    forEachRawTextPiece(m_document, [&separators](QStringView piece) {
+        separators = separators || piece.contains(QChar::LineSeparator);
+    });
+    if (!separators) {
         m_counts.assign(m_document.blockCount(), 0);
     } else {
         m_counts.reserve(m_document.blockCount());

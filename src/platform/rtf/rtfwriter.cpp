@@ -123,6 +123,7 @@ private:
     void writeBody()
     {
         m_firstBlock = m_document.begin();
+        m_pastEnd = m_document.lastBlock().next();
         std::vector<std::pair<int, QTextFrame *>> frames; // by their first position
         for (QTextFrame *frame : m_document.rootFrame()->childFrames())
             frames.emplace_back(frame->firstPosition(), frame);
@@ -146,12 +147,11 @@ private:
     // ending as given, where no frame begins among them.
     void writeBlocks(QTextBlock block, const QTextBlock &stop, Ending last)
     {
-        const auto atStop = [&stop](const QTextBlock &at) {
-            return !at.isValid() || (stop.isValid() && at == stop);
-        };
-        while (!atStop(block)) {
+        // The last block's next is a handle of its own, compared as cheaply as any other.
+        const QTextBlock end = stop.isValid() ? stop : m_pastEnd;
+        while (block != end && block.isValid()) {
             const QTextBlock next = block.next();
-            writeItemBlock(block, atStop(next) ? last : Ending::Paragraph);
+            writeItemBlock(block, next == end ? last : Ending::Paragraph);
             block = next;
         }
     }
@@ -489,13 +489,20 @@ private:
     {
         KnownParagraph known;
         ParagraphState &state = known.state;
-        state.alignment = alignmentWord(format.alignment());
-        state.leftIndent =
-            twipsFromPixels(format.leftMargin() + format.indent() * m_document.indentWidth());
-        state.rightIndent = twipsFromPixels(format.rightMargin());
-        state.firstLineIndent = twipsFromPixels(format.textIndent());
-        state.spaceBefore = twipsFromPixels(format.topMargin());
-        state.spaceAfter = twipsFromPixels(format.bottomMargin());
+        // A list item's format often holds nothing but its list: every other property has its
+        // default, which the default state stands for. Each list has a format of its own, so
+        // in a document of many lists this saves looking each property up.
+        const bool listAlone =
+            format.propertyCount() == 1 && format.hasProperty(QTextFormat::ObjectIndex);
+        if (!listAlone) {
+            state.alignment = alignmentWord(format.alignment());
+            state.leftIndent =
+                twipsFromPixels(format.leftMargin() + format.indent() * m_document.indentWidth());
+            state.rightIndent = twipsFromPixels(format.rightMargin());
+            state.firstLineIndent = twipsFromPixels(format.textIndent());
+            state.spaceBefore = twipsFromPixels(format.topMargin());
+            state.spaceAfter = twipsFromPixels(format.bottomMargin());
+        }
         const int object = format.objectIndex();
         const auto *list = qobject_cast<const QTextList *>(m_document.object(object));
         if (!list)
@@ -521,9 +528,9 @@ private:
         if (!known.label)
             known.numbers = &listFormat.numbers;
         known.counter = place.counter;
-        known.direction = format.layoutDirection() != Qt::LayoutDirectionAuto
-                              ? format.layoutDirection()
-                              : m_documentDirection;
+        const Qt::LayoutDirection direction =
+            listAlone ? Qt::LayoutDirectionAuto : format.layoutDirection();
+        known.direction = direction != Qt::LayoutDirectionAuto ? direction : m_documentDirection;
         return known;
     }
 
@@ -704,6 +711,7 @@ private:
     TextScript m_script = TextScript::Latin; // of the paragraph's last strong character
     int m_tableDepth = 0;
     QTextBlock m_firstBlock;
+    QTextBlock m_pastEnd;
     std::vector<KnownFormat> m_formats;
     std::vector<std::optional<KnownParagraph>> m_paragraphFormats;
     std::deque<std::optional<KnownListFormat>> m_listFormats; // by format index

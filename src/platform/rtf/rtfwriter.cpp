@@ -16,7 +16,9 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -29,7 +31,9 @@ namespace {
 
 struct ParagraphState
 {
-    std::string_view alignment = "\\ql";
+    // The alignment word's number in alignmentWords: a number compares more cheaply, and
+    // the state is compared for every paragraph.
+    std::uint8_t alignment = 0;
     int leftIndent = 0;
     int rightIndent = 0;
     int firstLineIndent = 0;
@@ -55,16 +59,18 @@ struct CharacterState
     QTextCharFormat::VerticalAlignment verticalAlignment = QTextCharFormat::AlignNormal;
 };
 
-std::string_view alignmentWord(Qt::Alignment alignment)
+constexpr std::array<std::string_view, 4> alignmentWords{"\\ql", "\\qj", "\\qc", "\\qr"};
+
+std::uint8_t alignmentWord(Qt::Alignment alignment)
 {
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignJustify)
-        return "\\qj";
+        return 1;
     if (horizontal & Qt::AlignHCenter)
-        return "\\qc";
+        return 2;
     if (horizontal & (Qt::AlignRight | Qt::AlignTrailing))
-        return "\\qr";
-    return "\\ql";
+        return 3;
+    return 0;
 }
 
 class Writer
@@ -103,8 +109,13 @@ public:
         m_out.closeGroup();
         RtfOutput header;
         writeHeader(header);
-        QByteArray bytes = m_out.take();
-        bytes.prepend(header.take());
+        // One copy into room of the exact size: prepending would grow the body's buffer.
+        const QByteArray head = header.take();
+        const QByteArray body = m_out.take();
+        QByteArray bytes;
+        bytes.reserve(head.size() + body.size());
+        bytes.append(head);
+        bytes.append(body);
         return bytes;
     }
 
@@ -565,8 +576,8 @@ private:
             m_out.controlWord("\\ls", state.list);
             m_out.controlWord("\\ilvl", state.listLevel);
         }
-        if (state.alignment != "\\ql")
-            m_out.controlWord(state.alignment);
+        if (state.alignment != 0)
+            m_out.controlWord(alignmentWords[state.alignment]);
         const auto optional = [this](std::string_view word, int value) {
             if (value != 0)
                 m_out.controlWord(word, value);

@@ -90,7 +90,9 @@ public:
         const QList<QTextFormat> formats = m_document.allFormats();
         m_formats.resize(static_cast<std::size_t>(formats.size()));
         m_paragraphFormats.resize(static_cast<std::size_t>(formats.size()));
+        bool lists = false;
         for (qsizetype i = 0; i < formats.size(); ++i) {
+            lists = lists || formats[i].isListFormat();
             if (!formats[i].isCharFormat())
                 continue;
             const QTextCharFormat format = formats[i].toCharFormat();
@@ -101,15 +103,18 @@ public:
         // one and a half bytes a character with its formatting, a paragraph or cell its marks.
         m_out.reserve(static_cast<std::size_t>(m_document.characterCount()) * 2 +
                       static_cast<std::size_t>(m_document.blockCount()) * 64 + 4096);
-        // The body is written before the header, which goes in front of it: the list table
-        // holds the lists in the order the body meets them, without a search for them first.
-        // The header ends a line, so the body's lines break as they would after it.
-        m_out.controlWord("\\uc", 1);
+        if (!lists) {
+            writeHeader(m_out);
+            writeBody();
+            return m_out.take();
+        }
+        // With lists, the body is written before the header, which goes in front of it: the
+        // list table holds the lists in the order the body meets them, without a search for
+        // them first. The header ends a line, so the body's lines break as they would after
+        // it. That costs one copy of the body, into room of the exact size.
         writeBody();
-        m_out.closeGroup();
         RtfOutput header;
         writeHeader(header);
-        // One copy into room of the exact size: prepending would grow the body's buffer.
         const QByteArray head = header.take();
         const QByteArray body = m_out.take();
         QByteArray bytes;
@@ -128,11 +133,12 @@ private:
         Cell,
     };
 
-    // The document's paragraphs and frames. The paragraphs between frames are walked block
-    // by block, which costs less than a frame iterator: that looks at the character before
-    // each block, for a frame beginning there.
+    // The document's paragraphs and frames, to the end of the file. The paragraphs between
+    // frames are walked block by block, which costs less than a frame iterator: that looks at
+    // the character before each block, for a frame beginning there.
     void writeBody()
     {
+        m_out.controlWord("\\uc", 1);
         m_firstBlock = m_document.begin();
         m_pastEnd = m_document.lastBlock().next();
         std::vector<std::pair<int, QTextFrame *>> frames; // by their first position
@@ -152,6 +158,7 @@ private:
             block = m_document.findBlock(frame->lastPosition() + 1);
         }
         writeBlocks(block, QTextBlock(), Ending::Document);
+        m_out.closeGroup();
     }
 
     // The blocks from block up to stop (an invalid block: the document's end), the last
@@ -164,6 +171,20 @@ private:
             const QTextBlock next = block.next();
             writeItemBlock(block, next == end ? last : Ending::Paragraph);
             block = next;
+        }
+    }
+
+    // A cell's blocks, from block at position up to the position stop where the next cell
+    // begins: blocks follow each other without a gap, so each one begins where the one
+    // before ends, without a look-up.
+    void writeCellBlocks(QTextBlock &block, int &position, int stop)
+    {
+        while (position < stop && block.isValid()) {
+            const QTextBlock next = block.next();
+            const int nextPosition = position + block.length();
+            writeItemBlock(block, nextPosition >= stop ? Ending::Cell : Ending::Paragraph);
+            block = next;
+            position = nextPosition;
         }
     }
 
@@ -211,9 +232,9 @@ private:
         ++m_tableDepth;
         const std::vector<int> boundaries = cellBoundaries(table);
         // One walk over the table's items, cell by cell in their order: each cell's items end
-        // at the next one's first block.
+        // where the next one begins.
         const auto places = static_cast<std::size_t>(table.rows() * table.columns());
-        std::vector<QTextBlock> starts;
+        std::vector<int> starts;
         starts.reserve(places + 1);
         std::vector<bool> covered;
         covered.reserve(places);
@@ -224,14 +245,15 @@ private:
                 covered.push_back((column > 0 && cell == table.cellAt(row, column - 1)) ||
                                   (row > 0 && cell == table.cellAt(row - 1, column)));
                 if (!covered.back())
-                    starts.push_back(m_document.findBlock(cell.firstPosition()));
+                    starts.push_back(cell.firstPosition());
             }
         }
-        // The last cell ends with the table. A table without tables in its cells is walked
-        // block by block, as the body is; one with them, item by item.
+        starts.push_back(table.lastPosition() + 1); // the last cell ends with the table
+        // A table without tables in its cells is walked block by block, each block's place
+        // counted from the one before; a table with them, item by item.
         const bool blocksAlone = table.childFrames().isEmpty();
-        starts.push_back(blocksAlone ? m_document.findBlock(table.lastPosition() + 1)
-                                     : QTextBlock());
+        QTextBlock block = blocksAlone ? m_document.findBlock(starts.front()) : QTextBlock();
+        int position = starts.front();
         QTextFrame::iterator items = table.begin();
         std::size_t place = 0;
         std::size_t next = 1; // the start of the cell after the current one
@@ -241,9 +263,9 @@ private:
             for (int column = 0; column < table.columns(); ++column) {
                 if (!covered[place++]) {
                     if (blocksAlone)
-                        writeBlocks(starts[next - 1], starts[next], Ending::Cell);
+                        writeCellBlocks(block, position, starts[next]);
                     else
-                        writeItems(items, starts[next], Ending::Cell);
+                        writeItems(items, m_document.findBlock(starts[next]), Ending::Cell);
                     ++next;
                 } else {
                     writeParagraphState(ParagraphState());

@@ -212,40 +212,58 @@ char *PlainTextEncoder::room(qsizetype bytes)
 
 void PlainTextEncoder::append(QStringView piece)
 {
-    if (m_whole) {
-        m_text.append(piece);
-    } else if (piece == u"\r\n") {
-        // Half of all pieces are line breaks, the same bytes in UTF-8 and Windows-1252.
-        char *out = room(2);
-        out[0] = '\r';
-        out[1] = '\n';
-        m_size += 2;
-    } else if (m_encoder) {
-        char *out = room(m_encoder->requiredSpace(piece.size()));
-        m_size = m_encoder->appendToBuffer(out, piece) - m_bytes.constData();
-    } else {
-        m_size =
-            writeWindows1252(piece, false, room(piece.size()), &m_lossless) - m_bytes.constData();
-    }
+    appendPiece(piece, false);
 }
 
 void PlainTextEncoder::appendWithLineBreaks(QStringView text)
 {
-    if (m_whole) {
-        QString broken = text.toString();
+    appendPiece(text, true);
+}
+
+void PlainTextEncoder::appendPiece(QStringView piece, bool separatorsBreak)
+{
+    if (m_whole && separatorsBreak) {
+        QString text = piece.toString();
         for (const QChar separator : {QChar::ParagraphSeparator, QChar::LineSeparator})
-            broken.replace(separator, QLatin1StringView("\r\n"));
-        m_text.append(broken);
+            text.replace(separator, QLatin1StringView("\r\n"));
+        m_text.append(text);
+    } else if (m_whole) {
+        m_text.append(piece);
     } else if (m_encoder) {
-        // UTF-8: the whole text in one call, then the separators' bytes made CR LF; far
-        // cheaper than an encoder call for each line and each break.
-        char *begin = room(m_encoder->requiredSpace(text.size()));
-        char *end = m_encoder->appendToBuffer(begin, text);
-        m_size = crLfForUtf8Separators(begin, end) - m_bytes.constData();
+        appendUtf8(piece, separatorsBreak);
     } else {
-        m_size =
-            writeWindows1252(text, true, room(2 * text.size()), &m_lossless) - m_bytes.constData();
+        char *out = room(separatorsBreak ? 2 * piece.size() : piece.size());
+        m_size = writeWindows1252(piece, separatorsBreak, out, &m_lossless) - m_bytes.constData();
     }
+}
+
+void PlainTextEncoder::appendUtf8(QStringView piece, bool separatorsBreak)
+{
+    if (piece.isEmpty())
+        return;
+    // The halves of a surrogate pair may come in two pieces (a document may keep them in
+    // two places): a high surrogate that ends a piece waits for the next one.
+    if (!m_heldSurrogate.isNull()) {
+        const QChar pair[] = {std::exchange(m_heldSurrogate, QChar()), piece.front()};
+        const bool joined = pair[1].isLowSurrogate();
+        writeUtf8(QStringView(pair, joined ? 2 : 1), false);
+        if (joined)
+            piece = piece.sliced(1);
+    }
+    if (!piece.isEmpty() && piece.back().isHighSurrogate()) {
+        m_heldSurrogate = piece.back();
+        piece.chop(1);
+    }
+    writeUtf8(piece, separatorsBreak);
+}
+
+void PlainTextEncoder::writeUtf8(QStringView text, bool separatorsBreak)
+{
+    // The whole piece in one call (a document loaded in one go is one piece), then the
+    // separators' bytes made CR LF: far cheaper than an encoder call for each line.
+    char *begin = room(m_encoder->requiredSpace(text.size()));
+    char *end = m_encoder->appendToBuffer(begin, text);
+    m_size = (separatorsBreak ? crLfForUtf8Separators(begin, end) : end) - m_bytes.constData();
 }
 
 QByteArray PlainTextEncoder::take(bool *lossless)
@@ -254,6 +272,10 @@ QByteArray PlainTextEncoder::take(bool *lossless)
         m_bytes = m_encoder->encode(m_text);
         m_text.clear();
     } else {
+        if (!m_heldSurrogate.isNull()) {
+            const QChar unpaired = std::exchange(m_heldSurrogate, QChar());
+            writeUtf8(QStringView(&unpaired, 1), false);
+        }
         m_bytes.truncate(m_size);
     }
     m_size = 0;

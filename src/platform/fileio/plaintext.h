@@ -57,6 +57,9 @@ public:
     QByteArray take(bool *lossless = nullptr);
 
 private:
+    void appendPiece(QStringView piece, bool separatorsBreak);
+    void appendUtf8(QStringView piece, bool separatorsBreak);
+    void writeUtf8(QStringView text, bool separatorsBreak);
     // Room for this many more bytes after the ones written so far.
     char *room(qsizetype bytes);
 
@@ -68,6 +71,8 @@ private:
     // A code page that is encoded as one text at the end: the pieces so far.
     QString m_text;
     bool m_whole = false;
+    // A high surrogate that ended the last UTF-8 piece, not written yet.
+    QChar m_heldSurrogate;
     bool m_lossless = true;
 };
 

@@ -212,13 +212,16 @@ private slots:
         QCOMPARE(lossless, wholeLossless);
     }
 
-    // A save hands the document's text over whole, its paragraph and line separators still
-    // in it: the bytes and the loss report are those of the text with each separator made
-    // CR LF, encoded as one piece, in every encoder and after bytes already written.
+    // A save hands the document's text over in the pieces the document keeps it in, its
+    // paragraph and line separators still in it: the bytes and the loss report are those of
+    // the text with each separator made CR LF, encoded as one text, in every encoder, after
+    // bytes already written, whether the text comes whole or a character a piece (a
+    // surrogate pair split between two pieces included).
     void lineBreaksEncodeAsCrLf_data()
     {
         QTest::addColumn<QByteArray>("codeSet");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("characterPieces");
         const QString repeated = u"line \u20AC caf\u00E9\u2028soft\u2029"_s.repeated(3000);
         const std::pair<const char *, QString> texts[] = {
             {"empty", QString()},
@@ -233,18 +236,24 @@ private slots:
             {"neighbours of the separators", u"\u2026\u2027\u2028\u202A\u2029\u20A8\u2020"_s},
             {"unpaired surrogates at a break",
              u"a"_s + QChar(0xD83D) + u"\u2029"_s + QChar(0xDE00) + u"b"_s},
+            {"surrogate pairs", u"\U0001F600\u2029\U0001F601x\U0001F602"_s},
+            {"unpaired surrogate at the end", u"a"_s + QChar(0xD83D)},
             {"table and picture marks", u"\uFDD0a\u2029b\uFDD1\uFFFC\u2029c"_s},
             {"many lines", repeated},
         };
         for (const QByteArray codeSet : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-15", "KOI8-R"}) {
-            for (const auto &[name, text] : texts)
-                QTest::addRow("%s %s", codeSet.constData(), name) << codeSet << text;
+            for (const auto &[name, text] : texts) {
+                QTest::addRow("%s %s", codeSet.constData(), name) << codeSet << text << false;
+                QTest::addRow("%s %s, a character a piece", codeSet.constData(), name)
+                    << codeSet << text << true;
+            }
         }
     }
     void lineBreaksEncodeAsCrLf()
     {
         QFETCH(QByteArray, codeSet);
         QFETCH(QString, text);
+        QFETCH(bool, characterPieces);
         QString crLfText = text;
         crLfText.replace(QChar::ParagraphSeparator, u"\r\n"_s);
         crLfText.replace(QChar::LineSeparator, u"\r\n"_s);
@@ -254,7 +263,12 @@ private slots:
 
         PlainTextEncoder encoder(codeSet);
         encoder.append(u"\u00E9");
-        encoder.appendWithLineBreaks(text);
+        if (characterPieces) {
+            for (qsizetype i = 0; i < text.size(); ++i)
+                encoder.appendWithLineBreaks(QStringView(text).sliced(i, 1));
+        } else {
+            encoder.appendWithLineBreaks(text);
+        }
         encoder.append(u"\r\n");
         bool lossless = !expectedLossless;
         QCOMPARE(encoder.take(&lossless), expected);

@@ -31,7 +31,7 @@ namespace {
 
 struct ParagraphState
 {
-    // The alignment word's number in alignmentWords: a number compares more cheaply, and
+    // Its alignment word, by its index in alignmentWords: a number compares more cheaply, and
     // the state is compared for every paragraph.
     std::uint8_t alignment = 0;
     int leftIndent = 0;
@@ -61,7 +61,7 @@ struct CharacterState
 
 constexpr std::array<std::string_view, 4> alignmentWords{"\\ql", "\\qj", "\\qc", "\\qr"};
 
-std::uint8_t alignmentWord(Qt::Alignment alignment)
+std::uint8_t alignmentIndex(Qt::Alignment alignment)
 {
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignJustify)
@@ -528,7 +528,7 @@ private:
         const bool listAlone =
             format.propertyCount() == 1 && format.hasProperty(QTextFormat::ObjectIndex);
         if (!listAlone) {
-            state.alignment = alignmentWord(format.alignment());
+            state.alignment = alignmentIndex(format.alignment());
             state.leftIndent =
                 twipsFromPixels(format.leftMargin() + format.indent() * m_document.indentWidth());
             state.rightIndent = twipsFromPixels(format.rightMargin());

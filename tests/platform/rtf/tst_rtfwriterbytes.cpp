@@ -18,8 +18,10 @@
 #include <QTextTable>
 
 #include <functional>
+#include <optional>
 
 using namespace tarvex;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -102,28 +104,38 @@ void nestedLists(QTextCursor &cursor)
 // for roman numbers to subtract; and items whose label reads right to left.
 void listStyles(QTextCursor &cursor)
 {
+    struct StyledList
+    {
+        QString heading; // a paragraph before the list, where not empty
+        QTextListFormat::Style style;
+        std::optional<QString> prefix;
+        std::optional<QString> suffix;
+        QString word;
+        int items;
+    };
+    const StyledList lists[] = {
+        {{}, QTextListFormat::ListUpperRoman, u"("_s, u")"_s, u"roman"_s, 14},
+        {u"letters"_s, QTextListFormat::ListLowerAlpha, {}, u")"_s, u"letter"_s, 28},
+        {u"capitals"_s, QTextListFormat::ListUpperAlpha, u"#"_s, {}, u"capital"_s, 3},
+        {u"small roman, no suffix"_s,
+         QTextListFormat::ListLowerRoman,
+         {},
+         QString(),
+         u"small"_s,
+         4},
+        {u"decimal, both sides"_s, QTextListFormat::ListDecimal, u"Nr "_s, u":"_s, u"number"_s, 12},
+    };
     cursor.insertText(QStringLiteral("Styles"));
-    QTextListFormat roman = listFormat(QTextListFormat::ListUpperRoman, 1);
-    roman.setNumberPrefix(QStringLiteral("("));
-    roman.setNumberSuffix(QStringLiteral(")"));
-    addList(cursor, roman, numbered(QStringLiteral("roman"), 14));
-    paragraph(cursor, QStringLiteral("letters"));
-    QTextListFormat letters = listFormat(QTextListFormat::ListLowerAlpha, 1);
-    letters.setNumberSuffix(QStringLiteral(")"));
-    addList(cursor, letters, numbered(QStringLiteral("letter"), 28));
-    paragraph(cursor, QStringLiteral("capitals"));
-    QTextListFormat capitals = listFormat(QTextListFormat::ListUpperAlpha, 1);
-    capitals.setNumberPrefix(QStringLiteral("#"));
-    addList(cursor, capitals, numbered(QStringLiteral("capital"), 3));
-    paragraph(cursor, QStringLiteral("small roman, no suffix"));
-    QTextListFormat smallRoman = listFormat(QTextListFormat::ListLowerRoman, 1);
-    smallRoman.setNumberSuffix(QString());
-    addList(cursor, smallRoman, numbered(QStringLiteral("small"), 4));
-    paragraph(cursor, QStringLiteral("decimal, both sides"));
-    QTextListFormat decimal = listFormat(QTextListFormat::ListDecimal, 1);
-    decimal.setNumberPrefix(QStringLiteral("Nr "));
-    decimal.setNumberSuffix(QStringLiteral(":"));
-    addList(cursor, decimal, numbered(QStringLiteral("number"), 12));
+    for (const StyledList &styled : lists) {
+        if (!styled.heading.isEmpty())
+            paragraph(cursor, styled.heading);
+        QTextListFormat format = listFormat(styled.style, 1);
+        if (styled.prefix)
+            format.setNumberPrefix(*styled.prefix);
+        if (styled.suffix)
+            format.setNumberSuffix(*styled.suffix);
+        addList(cursor, format, numbered(styled.word, styled.items));
+    }
     paragraph(cursor, QStringLiteral("right to left"));
     QTextListFormat rtl = listFormat(QTextListFormat::ListDecimal, 1);
     rtl.setNumberPrefix(QStringLiteral("["));

@@ -114,6 +114,9 @@ public:
         // it. That costs one copy of the body, into room of the exact size.
         writeBody();
         RtfOutput header;
+        header.reserve(4096 + m_lists.size() * 1536 +
+                       static_cast<std::size_t>(m_fonts.size()) * 64 +
+                       static_cast<std::size_t>(m_colors.size()) * 32);
         writeHeader(header);
         const QByteArray head = header.take();
         const QByteArray body = m_out.take();

@@ -19,6 +19,8 @@ class WriterLists
 {
 public:
     bool isEmpty() const { return m_groups.empty(); }
+    // The number of RTF lists, each about 1.4 KB in the list table.
+    std::size_t size() const { return m_groups.size(); }
     // Numbers a list, given its format, its first item's format and that item's level, and
     // returns its \ls. Each list is added once, in the order of the lists' first items in the
     // document.

@@ -229,12 +229,29 @@ void PlainTextEncoder::appendPiece(QStringView piece, bool separatorsBreak)
         m_text.append(text);
     } else if (m_whole) {
         m_text.append(piece);
+    } else if (m_encoder && separatorsBreak && piece.size() < StagedPiecesSize) {
+        // A document keeps each paragraph's text and its break apart: short pieces are
+        // gathered and encoded together, which saves an encoder call for each, and a break
+        // on its own is gathered as CR LF already.
+        if (piece.size() == 1 && isSeparator(piece.front()))
+            m_staged.append(u"\r\n");
+        else
+            m_staged.append(piece);
+        if (m_staged.size() >= StagedPiecesSize)
+            writeStaged();
     } else if (m_encoder) {
+        writeStaged();
         appendUtf8(piece, separatorsBreak);
     } else {
         char *out = room(separatorsBreak ? 2 * piece.size() : piece.size());
         m_size = writeWindows1252(piece, separatorsBreak, out, &m_lossless) - m_bytes.constData();
     }
+}
+
+void PlainTextEncoder::writeStaged()
+{
+    appendUtf8(m_staged, true);
+    m_staged.truncate(0); // keeps its room for the next pieces
 }
 
 void PlainTextEncoder::appendUtf8(QStringView piece, bool separatorsBreak)
@@ -259,11 +276,18 @@ void PlainTextEncoder::appendUtf8(QStringView piece, bool separatorsBreak)
 
 void PlainTextEncoder::writeUtf8(QStringView text, bool separatorsBreak)
 {
-    // The whole piece in one call (a document loaded in one go is one piece), then the
-    // separators' bytes made CR LF: far cheaper than an encoder call for each line.
-    char *begin = room(m_encoder->requiredSpace(text.size()));
-    char *end = m_encoder->appendToBuffer(begin, text);
-    m_size = (separatorsBreak ? crLfForUtf8Separators(begin, end) : end) - m_bytes.constData();
+    // A slice at a time, each in one call, then the separators in its bytes made CR LF:
+    // far cheaper than an encoder call for each line. Slices ask for little room at a time,
+    // so what reserve set aside is enough for most texts; none ends inside a surrogate pair.
+    while (!text.isEmpty()) {
+        qsizetype size = std::min(text.size(), StagedPiecesSize);
+        if (size < text.size() && text[size - 1].isHighSurrogate())
+            ++size;
+        char *begin = room(m_encoder->requiredSpace(size));
+        char *end = m_encoder->appendToBuffer(begin, text.first(size));
+        m_size = (separatorsBreak ? crLfForUtf8Separators(begin, end) : end) - m_bytes.constData();
+        text = text.sliced(size);
+    }
 }
 
 QByteArray PlainTextEncoder::take(bool *lossless)
@@ -272,6 +296,8 @@ QByteArray PlainTextEncoder::take(bool *lossless)
         m_bytes = m_encoder->encode(m_text);
         m_text.clear();
     } else {
+        if (m_encoder)
+            writeStaged();
         if (!m_heldSurrogate.isNull()) {
             const QChar unpaired = std::exchange(m_heldSurrogate, QChar());
             writeUtf8(QStringView(&unpaired, 1), false);

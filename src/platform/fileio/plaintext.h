@@ -57,7 +57,12 @@ public:
     QByteArray take(bool *lossless = nullptr);
 
 private:
+    // Pieces with line breaks shorter than this are gathered before they are encoded, and
+    // longer texts are encoded in slices of this size.
+    static constexpr qsizetype StagedPiecesSize = 16 * 1024;
+
     void appendPiece(QStringView piece, bool separatorsBreak);
+    void writeStaged();
     void appendUtf8(QStringView piece, bool separatorsBreak);
     void writeUtf8(QStringView text, bool separatorsBreak);
     // Room for this many more bytes after the ones written so far.
@@ -71,6 +76,8 @@ private:
     // A code page that is encoded as one text at the end: the pieces so far.
     QString m_text;
     bool m_whole = false;
+    // UTF-8 pieces with line breaks, gathered, not encoded yet.
+    QString m_staged;
     // A high surrogate that ended the last UTF-8 piece, not written yet.
     QChar m_heldSurrogate;
     bool m_lossless = true;

@@ -238,6 +238,10 @@ private slots:
              u"a"_s + QChar(0xD83D) + u"\u2029"_s + QChar(0xDE00) + u"b"_s},
             {"surrogate pairs", u"\U0001F600\u2029\U0001F601x\U0001F602"_s},
             {"unpaired surrogate at the end", u"a"_s + QChar(0xD83D)},
+            // The pair's first half is where the gathered pieces are written out (a
+            // character a piece) or where a slice of the whole text ends.
+            {"pair where gathered pieces are written",
+             QString(16383, u'x') + u"\U0001F600y\u2029"_s},
             {"table and picture marks", u"\uFDD0a\u2029b\uFDD1\uFFFC\u2029c"_s},
             {"many lines", repeated},
         };

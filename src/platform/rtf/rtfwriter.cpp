@@ -260,9 +260,10 @@ private:
         QTextFrame::iterator items = table.begin();
         std::size_t place = 0;
         std::size_t next = 1; // the start of the cell after the current one
+        std::optional<RtfOutput::Recording> rowDefinition;
         for (int row = 0; row < table.rows(); ++row) {
             if (m_tableDepth == 1)
-                writeRowDefinition(boundaries);
+                writeRowDefinition(boundaries, rowDefinition);
             for (int column = 0; column < table.columns(); ++column) {
                 if (!covered[place++]) {
                     if (blocksAlone)
@@ -283,7 +284,7 @@ private:
             m_out.openGroup();
             m_out.controlWord("\\*");
             m_out.controlWord("\\nesttableprops");
-            writeRowDefinition(boundaries);
+            writeRowDefinition(boundaries, rowDefinition);
             m_out.controlWord("\\nestrow");
             m_out.closeGroup();
             m_out.openGroup();
@@ -297,12 +298,19 @@ private:
         --m_tableDepth;
     }
 
-    void writeRowDefinition(const std::vector<int> &boundaries)
+    // Every row of a table has the same definition, mostly written from the same column:
+    // there its bytes are repeated, as those of a list's levels are.
+    void writeRowDefinition(const std::vector<int> &boundaries,
+                            std::optional<RtfOutput::Recording> &written)
     {
+        if (written && m_out.repeat(*written))
+            return;
+        const RtfOutput::Place from = m_out.place();
         m_out.controlWord("\\trowd");
         m_out.controlWord("\\trgaph", 108);
         for (const int boundary : boundaries)
             m_out.controlWord("\\cellx", boundary);
+        written = m_out.recordedSince(from);
     }
 
     void endCell()

@@ -31,7 +31,9 @@ fi
 
 options=(-timeout=2 -rss_limit_mb=1024 -max_len=65536 -dict="$repo/tests/fuzz/rtf.dict"
     -artifact_prefix="$build/")
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# Freed memory is scribbled so that a stale pointer the reader hands to Qt, which is not
+# instrumented, faults when Qt reads through it, instead of reading old values unseen.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:max_free_fill_size=4096:free_fill_byte=165}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 echo "Replaying the seeds"

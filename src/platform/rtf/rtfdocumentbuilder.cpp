@@ -97,10 +97,13 @@ void DocumentBuilder::formatParagraph(const QTextBlockFormat &format, const List
     flush();
     const bool held = m_paragraphHeld;
     QTextList *list = nullptr;
+    const QTextListFormat *listFormat = item ? &item->format : nullptr;
     if (item) {
         const auto known = m_lists.find(item->instance);
-        if (known != m_lists.end())
-            list = known->second;
+        if (known != m_lists.end()) {
+            list = known->second.list;
+            listFormat = &known->second.format;
+        }
     }
     QTextBlockFormat itemFormat = format;
     if (list)
@@ -112,7 +115,8 @@ void DocumentBuilder::formatParagraph(const QTextBlockFormat &format, const List
     if (item && !list) {
         if (!held)
             m_cursor.setBlockFormat(format);
-        m_lists.emplace(item->instance, m_cursor.createList(item->format));
+        const QTextListFormat made = *listFormat; // the entry it may point into is replaced
+        m_lists.insert_or_assign(item->instance, KnownList{m_cursor.createList(made), made});
     }
 }
 
@@ -180,19 +184,23 @@ void DocumentBuilder::trimRows(size_t depth)
     const QTextBlock last = m_document.findBlock(end);
     const QTextBlockFormat format = last.blockFormat();
     const QTextCharFormat chars = last.charFormat();
-    QTextList *list = last.textList();
+    QTextList *const list = last.textList(); // used only until the rows are removed
     const QTextListFormat listFormat = list ? list->format() : QTextListFormat();
+    KnownList *known = nullptr;
+    if (list)
+        for (auto &[instance, candidate] : m_lists)
+            if (candidate.list == list)
+                known = &candidate;
     t.table->removeRows(t.row + 1, t.table->rows() - t.row - 1);
     QTextCursor kept(m_document.findBlock(end));
     if (kept.blockFormat() == format && kept.blockCharFormat() == chars)
         return;
     QTextBlockFormat restored = format;
-    if (list && !m_document.object(format.objectIndex())) {
-        QTextList *remade = kept.createList(listFormat);
-        for (auto &known : m_lists)
-            if (known.second == list)
-                known.second = remade;
-        restored.setObjectIndex(remade->objectIndex());
+    if (known && known->list.isNull()) {
+        // Qt deleted the list: it is made again, and the reader's later items of it join
+        // the new one.
+        known->list = kept.createList(listFormat);
+        restored.setObjectIndex(known->list->objectIndex());
     }
     kept.setBlockFormat(restored);
     kept.setBlockCharFormat(chars);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextListFormat>
 
 #include <map>
@@ -110,7 +112,14 @@ private:
     int m_images = 0;
     QString m_pending;
     QTextCharFormat m_format;
-    std::map<qint64, QTextList *> m_lists;
+    // Qt deletes a list when its last item leaves it (a block's format changes, rows are
+    // removed): the pointer then goes null, and the list is made again from its format.
+    struct KnownList
+    {
+        QPointer<QTextList> list;
+        QTextListFormat format;
+    };
+    std::map<qint64, KnownList> m_lists;
     // Removes the rows after the last one read, and keeps the table's size for the next.
     void trimRows(size_t depth);
     std::vector<OpenTable> m_tables;

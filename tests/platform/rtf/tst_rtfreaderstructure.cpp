@@ -42,7 +42,8 @@ void TestRtfReaderStructure::sameStructure_data()
     // a list item, the list's only one so far, and a centred paragraph
     QTest::newRow("tables-trimmed") << QStringLiteral("tables-trimmed");
     // Found by fuzzing: a list item read after a table whose spare rows are removed at the
-    // end of the file, where the list was lost with them
+    // end of the file, where the list was lost with them and the reader kept a pointer to
+    // the list Qt deleted (under the fuzzer's free-fill, a crash)
     QTest::newRow("trimmed-table-list") << QStringLiteral("trimmed-table-list");
     // Sections of the codec benchmark's tables-and-lists document
     QTest::newRow("sections") << QStringLiteral("sections");

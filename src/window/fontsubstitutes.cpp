@@ -67,15 +67,19 @@ QString fontconfigMatch(const QString &family)
     return QString::fromUtf8(reinterpret_cast<const char *>(matched));
 }
 
-} // namespace
-
-QString standInFamily(const QString &designed)
+QString standInAmong(const QStringList &installed, const QString &designed)
 {
-    const QStringList installed = QFontDatabase::families();
     if (installed.contains(designed))
         return designed;
     const QString matched = fontconfigMatch(designed);
     return installed.contains(matched) ? matched : designed;
+}
+
+} // namespace
+
+QString standInFamily(const QString &designed)
+{
+    return standInAmong(QFontDatabase::families(), designed);
 }
 
 void installFontSubstitutes()
@@ -87,9 +91,11 @@ void installFontSubstitutes()
         // face. Known to Qt as another name of its stand-in, a designed family is found
         // at once, shows the same face, and keeps its own name in every font that asks
         // for it.
+        // The installed families are listed once for all the designed ones.
+        const QStringList installed = QFontDatabase::families();
         for (const char *designed : designedFamilies) {
             const QString family = QString::fromLatin1(designed);
-            const QString standIn = standInFamily(family);
+            const QString standIn = standInAmong(installed, family);
             if (standIn != family)
                 QPlatformFontDatabase::registerAliasToFontFamily(standIn, family);
         }

@@ -1,5 +1,6 @@
 #include "platform/rtf/rtfwriter.h"
 
+#include "platform/richtext/storedblocks.h"
 #include "platform/rtf/documentruns.h"
 #include "platform/rtf/listlabels.h"
 #include "platform/rtf/paragraphstructure.h"
@@ -79,6 +80,7 @@ public:
     explicit Writer(const QTextDocument &document)
         : m_document(document)
         , m_documentDirection(document.defaultTextOption().textDirection())
+        , m_stored(document)
     {
     }
 
@@ -87,7 +89,8 @@ public:
         // The tables come first in the file, so every format of the document is looked at
         // before any text is written: formats no text uses any more cost a table entry.
         fontIndex(defaultFontFamily(m_document)); // \deff0
-        const QList<QTextFormat> formats = m_document.allFormats();
+        m_allFormats = m_document.allFormats();
+        const QList<QTextFormat> &formats = m_allFormats;
         m_formats.resize(static_cast<std::size_t>(formats.size()));
         m_paragraphFormats.resize(static_cast<std::size_t>(formats.size()));
         bool lists = false;
@@ -156,7 +159,7 @@ private:
                 writeTable(*table);
             } else {
                 QTextFrame::iterator inner = frame->begin();
-                writeItems(inner, QTextBlock(), Ending::Paragraph);
+                writeItems(inner);
             }
             block = m_document.findBlock(frame->lastPosition() + 1);
         }
@@ -177,21 +180,31 @@ private:
         }
     }
 
-    // A cell's blocks, from block at position up to the position stop where the next cell
-    // begins: blocks follow each other without a gap, so each one begins where the one
-    // before ends, without a look-up.
-    void writeCellBlocks(QTextBlock &block, int &position, int stop)
+    // A cell's blocks, from block up to the one that ends with the mark stop (where the next
+    // cell begins), or with the table's end: a cell never runs past its table. Returns
+    // whether the table's end was reached.
+    bool writeCellBlocks(QTextBlock &block, StoredMark stop, StoredMark tableEnd)
     {
-        while (position < stop && block.isValid()) {
+        while (block.isValid()) {
             const QTextBlock next = block.next();
-            const int nextPosition = position + block.length();
-            writeItemBlock(block, nextPosition >= stop ? Ending::Cell : Ending::Paragraph);
+            const StoredMark mark = m_stored.take(block, m_pieces);
+            const bool last = mark == stop || mark == tableEnd;
+            writeTakenBlock(block, last ? Ending::Cell : Ending::Paragraph);
             block = next;
-            position = nextPosition;
+            if (last)
+                return mark == tableEnd;
         }
+        return true;
     }
 
     void writeItemBlock(const QTextBlock &block, Ending ending)
+    {
+        m_stored.take(block, m_pieces);
+        writeTakenBlock(block, ending);
+    }
+
+    // The block whose fragments are in m_pieces.
+    void writeTakenBlock(const QTextBlock &block, Ending ending)
     {
         if (isPlaceBeforeTable(block)) {
             // Left out, but still an item of its list, should it be one.
@@ -201,29 +214,29 @@ private:
         }
     }
 
-    // The paragraphs and tables of a frame, or of the cell whose items end before the block
-    // stop (the next cell's first; an invalid block: the frame's end), the last paragraph
-    // ending as given. Blocks compare by their handle, without a look-up of their position.
-    void writeItems(QTextFrame::iterator &it, const QTextBlock &stop, Ending last)
+    // The paragraphs and tables of a frame, each paragraph ending with \par; or of a cell,
+    // up to the paragraph that ends with the mark stop (where the next cell begins), which
+    // ends the cell. Returns whether the frame's end was reached.
+    bool writeItems(QTextFrame::iterator &it, StoredMark stop = 0)
     {
-        const auto atStop = [&stop](const QTextFrame::iterator &at) {
-            return at.atEnd() ||
-                   (stop.isValid() && !at.currentFrame() && at.currentBlock() == stop);
-        };
-        while (!atStop(it)) {
+        while (!it.atEnd()) {
             QTextFrame *frame = it.currentFrame();
             const QTextBlock block = it.currentBlock();
             ++it;
-            const bool lastItem = atStop(it);
             if (auto *table = qobject_cast<QTextTable *>(frame)) {
                 writeTable(*table);
             } else if (frame) {
                 QTextFrame::iterator inner = frame->begin();
-                writeItems(inner, QTextBlock(), Ending::Paragraph);
+                writeItems(inner);
             } else {
-                writeItemBlock(block, lastItem ? last : Ending::Paragraph);
+                const bool last = m_stored.take(block, m_pieces) == stop && stop != 0;
+                writeTakenBlock(block, last || (stop != 0 && it.atEnd()) ? Ending::Cell
+                                                                         : Ending::Paragraph);
+                if (last)
+                    return it.atEnd();
             }
         }
+        return true;
     }
 
     // Rows of cells: a table in the body defines each row (\trowd, \cellx) before its cells
@@ -235,41 +248,41 @@ private:
         ++m_tableDepth;
         const std::vector<int> boundaries = cellBoundaries(table);
         // One walk over the table's items, cell by cell in their order: each cell's items end
-        // where the next one begins.
-        const auto places = static_cast<std::size_t>(table.rows() * table.columns());
-        std::vector<int> starts;
-        starts.reserve(places + 1);
+        // with the mark the next cell begins after, the last cell's with the table's end.
+        const StoredTableMarks marks = storedTableMarks(table);
+        const auto places = static_cast<std::size_t>(marks.rows * marks.columns);
+        std::vector<StoredMark> ends; // of the cells written, in their order
+        ends.reserve(places);
         std::vector<bool> covered;
         covered.reserve(places);
-        for (int row = 0; row < table.rows(); ++row) {
-            for (int column = 0; column < table.columns(); ++column) {
-                // A covered place gives the cell that spans it, the same as its neighbour's.
-                const QTextTableCell cell = table.cellAt(row, column);
-                covered.push_back((column > 0 && cell == table.cellAt(row, column - 1)) ||
-                                  (row > 0 && cell == table.cellAt(row - 1, column)));
-                if (!covered.back())
-                    starts.push_back(cell.firstPosition());
-            }
+        for (std::size_t place = 0; place < places; ++place) {
+            // A covered place has the mark of the cell that spans it, its neighbour's.
+            const StoredMark mark = marks.places[place];
+            const auto column = static_cast<int>(place % static_cast<std::size_t>(marks.columns));
+            covered.push_back(mark == 0 || (column > 0 && mark == marks.places[place - 1]) ||
+                              (place >= static_cast<std::size_t>(marks.columns) &&
+                               mark == marks.places[place - marks.columns]));
+            if (!covered.back())
+                ends.push_back(mark); // the cell before this one ends with it
         }
-        starts.push_back(table.lastPosition() + 1); // the last cell ends with the table
-        // A table without tables in its cells is walked block by block, each block's place
-        // counted from the one before; a table with them, item by item.
+        ends.push_back(marks.end);
+        ends.erase(ends.begin()); // the first cell ends no cell
+        // A table without tables in its cells is walked block by block; a table with them,
+        // item by item.
         const bool blocksAlone = table.childFrames().isEmpty();
-        QTextBlock block = blocksAlone ? m_document.findBlock(starts.front()) : QTextBlock();
-        int position = starts.front();
+        QTextBlock block = blocksAlone ? m_document.findBlock(table.firstPosition()) : QTextBlock();
         QTextFrame::iterator items = table.begin();
+        bool atEnd = false; // of the table's items: should a mark never come, cells are empty
         std::size_t place = 0;
-        std::size_t next = 1; // the start of the cell after the current one
+        std::size_t next = 0; // the end of the current cell, in ends
         std::optional<RtfOutput::Recording> rowDefinition;
-        for (int row = 0; row < table.rows(); ++row) {
+        for (int row = 0; row < marks.rows; ++row) {
             if (m_tableDepth == 1)
                 writeRowDefinition(boundaries, rowDefinition);
-            for (int column = 0; column < table.columns(); ++column) {
-                if (!covered[place++]) {
-                    if (blocksAlone)
-                        writeCellBlocks(block, position, starts[next]);
-                    else
-                        writeItems(items, m_document.findBlock(starts[next]), Ending::Cell);
+            for (int column = 0; column < marks.columns; ++column) {
+                if (!covered[place++] && !atEnd) {
+                    atEnd = blocksAlone ? writeCellBlocks(block, ends[next], marks.end)
+                                        : writeItems(items, ends[next]);
                     ++next;
                 } else {
                     writeParagraphState(ParagraphState());
@@ -398,34 +411,29 @@ private:
         return known;
     }
 
+    // The block whose fragments are in m_pieces.
     void writeBlock(const QTextBlock &block, Ending ending, bool first)
     {
         m_script = TextScript::Latin;
         const KnownParagraph &known = knownParagraph(block);
         const int item = listItemNumber(known);
         writeParagraphState(known.state);
-        // The fragments are gathered first, as a label may read in the direction of their
-        // text. A fragment's own text is a plain copy; the block's text would first look up
-        // the block's position in the document, which costs more than the copy.
-        m_fragments.clear();
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            m_fragments.emplace_back(fragment, fragment.text());
-        }
+        // The fragments were gathered first, as a label may read in the direction of their
+        // text.
         if (known.state.list != 0)
             writeListText(block, known, item);
-        for (const auto &[fragment, text] : m_fragments) {
-            const KnownFormat &format = formatAt(fragment.charFormatIndex());
-            const int length = fragment.length();
+        for (const StoredPiece &piece : m_pieces) {
+            const KnownFormat &format = formatAt(piece.charFormatIndex);
             // A picture takes the font and size of its place, as text does: they set the
             // height of its line.
             writeCharacterState(format.state);
             if (format.image) {
-                const QTextImageFormat image = fragment.charFormat().toImageFormat();
-                for (int i = 0; i < length; ++i)
+                const QTextImageFormat image =
+                    m_allFormats.value(piece.charFormatIndex).toImageFormat();
+                for (qsizetype i = 0; i < piece.text.size(); ++i)
                     writePicture(m_out, m_document, image);
             } else {
-                writeText(text, format.state);
+                writeText(piece.text, format.state);
             }
         }
         // An empty paragraph still has a font and size of its own: its mark's.
@@ -447,7 +455,7 @@ private:
     // Text of East Asian and complex scripts also names its font and attributes in the
     // associated words, which readers take for those scripts: after \rtlch the complex
     // script's, after \dbch the East Asian font (bold, italic and size are shared with Latin).
-    void writeText(const QString &text, const CharacterState &state)
+    void writeText(QStringView text, const CharacterState &state)
     {
         NonLatinScripts scripts = nonLatinScripts(text);
         // Blanks and punctuation at the start go with the script of the text before them.
@@ -504,8 +512,8 @@ private:
     {
         if (known.direction != Qt::LayoutDirectionAuto)
             return known.direction;
-        for (const auto &[fragment, text] : m_fragments)
-            if (const auto direction = strongDirection(text))
+        for (const StoredPiece &piece : m_pieces)
+            if (const auto direction = strongDirection(piece.text))
                 return *direction;
         return Qt::LeftToRight;
     }
@@ -748,6 +756,7 @@ private:
 
     const QTextDocument &m_document;
     const Qt::LayoutDirection m_documentDirection;
+    StoredBlocks m_stored;
     WriterLists m_lists;
     RtfOutput m_out;
     ParagraphState m_paragraph;
@@ -761,8 +770,9 @@ private:
     std::deque<std::optional<KnownListFormat>> m_listFormats; // by format index
     std::vector<ListPlace> m_listPlaces;                      // by object index
     std::vector<int> m_itemCounts;
-    QString m_label; // room for the labels the writer numbers
-    std::vector<std::pair<QTextFragment, QString>> m_fragments; // of the paragraph being written
+    QString m_label;                   // room for the labels the writer numbers
+    std::vector<StoredPiece> m_pieces; // of the paragraph being written
+    QList<QTextFormat> m_allFormats;
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colors;

@@ -248,25 +248,23 @@ private:
         ++m_tableDepth;
         const std::vector<int> boundaries = cellBoundaries(table);
         // One walk over the table's items, cell by cell in their order: each cell's items end
-        // with the mark the next cell begins after, the last cell's with the table's end.
+        // with the mark the next cell begins after, the last cell's with the table's end. A
+        // place that a span covers has the mark of the cell that spans it, its neighbour's,
+        // and ends nothing: it is written empty.
         const StoredTableMarks marks = storedTableMarks(table);
-        const auto places = static_cast<std::size_t>(marks.rows * marks.columns);
-        std::vector<StoredMark> ends; // of the cells written, in their order
-        ends.reserve(places);
-        std::vector<bool> covered;
-        covered.reserve(places);
-        for (std::size_t place = 0; place < places; ++place) {
-            // A covered place has the mark of the cell that spans it, its neighbour's.
+        const auto columns = static_cast<std::size_t>(marks.columns);
+        std::vector<StoredMark> ends(marks.places.size(), 0);
+        StoredMark following = marks.end;
+        for (std::size_t place = marks.places.size(); place-- > 0;) {
             const StoredMark mark = marks.places[place];
-            const auto column = static_cast<int>(place % static_cast<std::size_t>(marks.columns));
-            covered.push_back(mark == 0 || (column > 0 && mark == marks.places[place - 1]) ||
-                              (place >= static_cast<std::size_t>(marks.columns) &&
-                               mark == marks.places[place - marks.columns]));
-            if (!covered.back())
-                ends.push_back(mark); // the cell before this one ends with it
+            const bool covered = mark == 0 ||
+                                 (place % columns > 0 && mark == marks.places[place - 1]) ||
+                                 (place >= columns && mark == marks.places[place - columns]);
+            if (!covered) {
+                ends[place] = following;
+                following = mark;
+            }
         }
-        ends.push_back(marks.end);
-        ends.erase(ends.begin()); // the first cell ends no cell
         // A table without tables in its cells is walked block by block; a table with them,
         // item by item.
         const bool blocksAlone = table.childFrames().isEmpty();
@@ -274,16 +272,15 @@ private:
         QTextFrame::iterator items = table.begin();
         bool atEnd = false; // of the table's items: should a mark never come, cells are empty
         std::size_t place = 0;
-        std::size_t next = 0; // the end of the current cell, in ends
         std::optional<RtfOutput::Recording> rowDefinition;
         for (int row = 0; row < marks.rows; ++row) {
             if (m_tableDepth == 1)
                 writeRowDefinition(boundaries, rowDefinition);
             for (int column = 0; column < marks.columns; ++column) {
-                if (!covered[place++] && !atEnd) {
-                    atEnd = blocksAlone ? writeCellBlocks(block, ends[next], marks.end)
-                                        : writeItems(items, ends[next]);
-                    ++next;
+                const StoredMark end = ends[place++];
+                if (end != 0 && !atEnd) {
+                    atEnd = blocksAlone ? writeCellBlocks(block, end, marks.end)
+                                        : writeItems(items, end);
                 } else {
                     writeParagraphState(ParagraphState());
                     endCell();

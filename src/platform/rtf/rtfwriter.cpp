@@ -102,32 +102,21 @@ public:
             m_formats[static_cast<std::size_t>(i)] = {true, format.isImageFormat(),
                                                       characterState(format)};
         }
+        // The list table holds the lists in the order the body meets them, so one walk over
+        // the paragraphs meets them first; what it learns of each paragraph format is kept
+        // for the body.
+        if (lists)
+            for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
+                knownParagraph(block);
         // Room for the whole output, so that it is never copied as it grows: text takes about
-        // one and a half bytes a character with its formatting, a paragraph or cell its marks.
+        // one and a half bytes a character with its formatting, a paragraph or cell its marks,
+        // a list its nine levels.
         m_out.reserve(static_cast<std::size_t>(m_document.characterCount()) * 2 +
-                      static_cast<std::size_t>(m_document.blockCount()) * 64 + 4096);
-        if (!lists) {
-            writeHeader(m_out);
-            writeBody();
-            return m_out.take();
-        }
-        // With lists, the body is written before the header, which goes in front of it: the
-        // list table holds the lists in the order the body meets them, without a search for
-        // them first. The header ends a line, so the body's lines break as they would after
-        // it. That costs one copy of the body, into room of the exact size.
+                      static_cast<std::size_t>(m_document.blockCount()) * 64 +
+                      m_lists.size() * 1536 + 4096);
+        writeHeader();
         writeBody();
-        RtfOutput header;
-        header.reserve(4096 + m_lists.size() * 1536 +
-                       static_cast<std::size_t>(m_fonts.size()) * 64 +
-                       static_cast<std::size_t>(m_colors.size()) * 32);
-        writeHeader(header);
-        const QByteArray head = header.take();
-        const QByteArray body = m_out.take();
-        QByteArray bytes;
-        bytes.reserve(head.size() + body.size());
-        bytes.append(head);
-        bytes.append(body);
-        return bytes;
+        return m_out.take();
     }
 
 private:
@@ -698,45 +687,45 @@ private:
         return index;
     }
 
-    void writeHeader(RtfOutput &out)
+    void writeHeader()
     {
-        out.openGroup();
-        out.controlWord("\\rtf", 1);
-        out.controlWord("\\ansi");
-        out.controlWord("\\ansicpg", 1252);
-        out.controlWord("\\deff", 0);
-        out.openGroup();
-        out.controlWord("\\fonttbl");
+        m_out.openGroup();
+        m_out.controlWord("\\rtf", 1);
+        m_out.controlWord("\\ansi");
+        m_out.controlWord("\\ansicpg", 1252);
+        m_out.controlWord("\\deff", 0);
+        m_out.openGroup();
+        m_out.controlWord("\\fonttbl");
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
-            out.newLine();
-            out.openGroup();
-            out.controlWord("\\f", static_cast<int>(i));
-            out.controlWord("\\fnil");
-            out.controlWord("\\fcharset", 0);
-            out.text(fontTableName(m_fonts[i]));
-            out.text(u";");
-            out.closeGroup();
+            m_out.newLine();
+            m_out.openGroup();
+            m_out.controlWord("\\f", static_cast<int>(i));
+            m_out.controlWord("\\fnil");
+            m_out.controlWord("\\fcharset", 0);
+            m_out.text(fontTableName(m_fonts[i]));
+            m_out.text(u";");
+            m_out.closeGroup();
         }
-        out.closeGroup();
-        out.newLine();
-        out.openGroup();
-        out.controlWord("\\colortbl");
-        out.text(u";");
+        m_out.closeGroup();
+        m_out.newLine();
+        m_out.openGroup();
+        m_out.controlWord("\\colortbl");
+        m_out.text(u";");
         for (const QRgb rgb : m_colors) {
-            out.controlWord("\\red", qRed(rgb));
-            out.controlWord("\\green", qGreen(rgb));
-            out.controlWord("\\blue", qBlue(rgb));
-            out.text(u";");
+            m_out.controlWord("\\red", qRed(rgb));
+            m_out.controlWord("\\green", qGreen(rgb));
+            m_out.controlWord("\\blue", qBlue(rgb));
+            m_out.text(u";");
         }
-        out.closeGroup();
-        out.newLine();
-        m_lists.write(out);
-        out.openGroup();
-        out.controlWord("\\*");
-        out.controlWord("\\generator");
-        out.text(u"Tarvex;");
-        out.closeGroup();
-        out.newLine();
+        m_out.closeGroup();
+        m_out.newLine();
+        m_lists.write(m_out);
+        m_out.openGroup();
+        m_out.controlWord("\\*");
+        m_out.controlWord("\\generator");
+        m_out.text(u"Tarvex;");
+        m_out.closeGroup();
+        m_out.newLine();
     }
 
     // A font table entry ends at its ';', and braces would end its group: neither can be

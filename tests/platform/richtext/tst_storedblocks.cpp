@@ -53,6 +53,15 @@ void fillCells(QTextTable *table, const QString &prefix)
     }
 }
 
+// A table of filled cells between two paragraphs.
+QTextTable *tableBetweenParagraphs(QTextDocument &document, int rows, int columns)
+{
+    document.setPlainText("before\nafter");
+    QTextTable *table = at(document, 7).insertTable(rows, columns);
+    fillCells(table, QStringLiteral("t"));
+    return table;
+}
+
 QTextCharFormat bold()
 {
     QTextCharFormat format;
@@ -186,12 +195,8 @@ void addDocuments()
         list->add(cursor.block());
     });
     QTest::newRow("table") << Build([](QTextDocument &d) {
-        d.setPlainText("before\nafter");
-        QTextCursor cursor = at(d, 7);
-        fillCells(cursor.insertTable(3, 2), QString());
-        QTextTable *table = cursor.currentTable();
-        QTextCursor inCell = table->cellAt(1, 1).lastCursorPosition();
-        inCell.insertText("\nsecond paragraph\n", bold());
+        QTextTable *table = tableBetweenParagraphs(d, 3, 2);
+        table->cellAt(1, 1).lastCursorPosition().insertText("\nsecond paragraph\n", bold());
         table->cellAt(2, 0).firstCursorPosition().insertText("\u2028line ");
     });
     QTest::newRow("table from html with spans and a picture") << Build([](QTextDocument &d) {
@@ -200,9 +205,7 @@ void addDocuments()
                   "<tr><td></td><td>f<p>g</p></td><td>h</td></tr></table><p>after</p>");
     });
     QTest::newRow("merged cells") << Build([](QTextDocument &d) {
-        d.setPlainText("before\nafter");
-        QTextCursor cursor = at(d, 7);
-        QTextTable *table = cursor.insertTable(4, 4);
+        QTextTable *table = tableBetweenParagraphs(d, 4, 4); // merged, cells' texts join
         table->mergeCells(0, 0, 2, 2);
         table->mergeCells(1, 2, 1, 2);
         table->mergeCells(2, 3, 2, 1);
@@ -249,9 +252,7 @@ void addDocuments()
         fillCells(atEnd(d).insertTable(1, 2), QStringLiteral("after the frame "));
     });
     QTest::newRow("rows inserted, columns removed") << Build([](QTextDocument &d) {
-        d.setPlainText("before\nafter");
-        QTextTable *table = at(d, 7).insertTable(3, 4);
-        fillCells(table, QStringLiteral("t"));
+        QTextTable *table = tableBetweenParagraphs(d, 3, 4);
         table->insertRows(1, 2);
         table->appendRows(1);
         fillCells(table, QStringLiteral("new "));
@@ -259,9 +260,7 @@ void addDocuments()
         table->insertRows(0, 1);    // left for the marks to bring the grid up to date
     });
     QTest::newRow("columns inserted, rows removed") << Build([](QTextDocument &d) {
-        d.setPlainText("before\nafter");
-        QTextTable *table = at(d, 7).insertTable(4, 2);
-        fillCells(table, QStringLiteral("t"));
+        QTextTable *table = tableBetweenParagraphs(d, 4, 2);
         table->insertColumns(1, 2);
         table->appendColumns(1);
         fillCells(table, QStringLiteral("new "));
@@ -270,9 +269,7 @@ void addDocuments()
         table->removeRows(1, 1);
     });
     QTest::newRow("cells merged, then split") << Build([](QTextDocument &d) {
-        d.setPlainText("before\nafter");
-        QTextTable *table = at(d, 7).insertTable(4, 4);
-        fillCells(table, QStringLiteral("t"));
+        QTextTable *table = tableBetweenParagraphs(d, 4, 4);
         table->mergeCells(0, 0, 3, 3);
         table->mergeCells(3, 1, 1, 3);
         table->splitCell(0, 0, 2, 1);
@@ -414,6 +411,21 @@ std::vector<Order> jumpingOrders(std::size_t count)
     return orders;
 }
 
+// The document of a row, its blocks, and what each gives taken in document order.
+struct Taking
+{
+    explicit Taking(const Build &build)
+    {
+        build(document);
+        blocks = blocksOf(document);
+        inOrder = taken(document, blocks, inDocumentOrder(blocks.size()));
+    }
+
+    QTextDocument document;
+    std::vector<QTextBlock> blocks;
+    Taken inOrder;
+};
+
 QStringList labelled(const Order &order, QStringList lines)
 {
     for (QString &line : lines)
@@ -453,11 +465,9 @@ private slots:
     void piecesInDocumentOrder()
     {
         QFETCH(Build, build);
-        QTextDocument document;
-        build(document);
-        const std::vector<QTextBlock> blocks = blocksOf(document);
-        const std::vector<int> forward = inDocumentOrder(blocks.size());
-        QCOMPARE(taken(document, blocks, forward).fragments, publicFragments(blocks, forward));
+        const Taking taking(build);
+        QCOMPARE(taking.inOrder.fragments,
+                 publicFragments(taking.blocks, inDocumentOrder(taking.blocks.size())));
     }
 
     // Each block, however reached, gives its fragments and the mark it gives in document order.
@@ -465,18 +475,14 @@ private slots:
     void piecesOutOfOrder()
     {
         QFETCH(Build, build);
-        QTextDocument document;
-        build(document);
-        const std::vector<QTextBlock> blocks = blocksOf(document);
-        const std::vector<StoredMark> marks =
-            taken(document, blocks, inDocumentOrder(blocks.size())).marks;
-        for (const Order &order : jumpingOrders(blocks.size())) {
-            const Taken got = taken(document, blocks, order.numbers);
+        const Taking taking(build);
+        for (const Order &order : jumpingOrders(taking.blocks.size())) {
+            const Taken got = taken(taking.document, taking.blocks, order.numbers);
             std::vector<StoredMark> expectedMarks;
             for (const int number : order.numbers)
-                expectedMarks.push_back(marks[static_cast<std::size_t>(number)]);
+                expectedMarks.push_back(taking.inOrder.marks[static_cast<std::size_t>(number)]);
             QCOMPARE(labelled(order, got.fragments),
-                     labelled(order, publicFragments(blocks, order.numbers)));
+                     labelled(order, publicFragments(taking.blocks, order.numbers)));
             QCOMPARE(markLines(order, got.marks), markLines(order, expectedMarks));
         }
     }
@@ -522,11 +528,8 @@ private slots:
     void marksEndParagraphsUniquely()
     {
         QFETCH(Build, build);
-        QTextDocument document;
-        build(document);
-        const std::vector<QTextBlock> blocks = blocksOf(document);
-        const std::vector<StoredMark> marks =
-            taken(document, blocks, inDocumentOrder(blocks.size())).marks;
+        const Taking taking(build);
+        const std::vector<StoredMark> &marks = taking.inOrder.marks;
         QHash<StoredMark, std::size_t> endedBlock;
         for (std::size_t number = 0; number < marks.size(); ++number) {
             QVERIFY2(marks[number] != 0, qPrintable(QStringLiteral("block %1").arg(number)));
@@ -544,18 +547,15 @@ private slots:
     void tableMarks()
     {
         QFETCH(Build, build);
-        QTextDocument document;
-        build(document);
-        // Read before any public look-up could bring a table's grid of cells up to date:
+        const Taking taking(build);
+        const QTextDocument &document = taking.document;
+        const std::vector<StoredMark> &marks = taking.inOrder.marks;
+        // Read before any look-up of a cell could bring a table's grid of cells up to date:
         // storedTableMarks must do that itself.
         const QList<QTextTable *> tables = tablesIn(document.rootFrame());
         std::vector<StoredTableMarks> tableMarks;
         for (const QTextTable *table : tables)
             tableMarks.push_back(storedTableMarks(*table));
-
-        const std::vector<QTextBlock> blocks = blocksOf(document);
-        const std::vector<StoredMark> marks =
-            taken(document, blocks, inDocumentOrder(blocks.size())).marks;
         for (qsizetype t = 0; t < tables.size(); ++t) {
             const QTextTable &table = *tables[t];
             const StoredTableMarks &got = tableMarks[static_cast<std::size_t>(t)];

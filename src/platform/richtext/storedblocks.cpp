@@ -40,11 +40,17 @@ StoredMark StoredBlocks::take(const QTextBlock &block, std::vector<StoredPiece> 
     // where its break begins.
     int left = block.length() - 1;
     std::uint32_t n = m_fragment;
+    m_joined.clear();
     while (left > 0 && n != 0) {
         const QTextFragmentData *fragment = fragments.fragment(n);
         const int size = std::min(left, static_cast<int>(fragment->size_array[0]));
-        pieces.push_back(
-            {QStringView(m_text).sliced(fragment->stringPosition, size), fragment->format});
+        const QStringView text = QStringView(m_text).sliced(fragment->stringPosition, size);
+        // Edits inside a run leave it in several stored fragments of one format, which
+        // QTextBlock::iterator gives as one fragment: so do the pieces.
+        if (!pieces.empty() && pieces.back().charFormatIndex == fragment->format)
+            pieces.back().text = joined(pieces.back().text, text, block.length());
+        else
+            pieces.push_back({text, fragment->format});
         left -= size;
         n = fragments.next(n);
     }
@@ -52,6 +58,24 @@ StoredMark StoredBlocks::take(const QTextBlock &block, std::vector<StoredPiece> 
     m_fragment = n != 0 ? fragments.next(n) : 0;
     m_next = block.next();
     return mark;
+}
+
+QStringView StoredBlocks::joined(QStringView first, QStringView second, int room)
+{
+    if (first.data() + first.size() == second.data()) // next to each other in the buffer
+        return {first.data(), first.size() + second.size()};
+    // Copied, into room kept for the paragraph's whole text, so that the text copied before
+    // never moves while the paragraph's pieces look at it. The first piece is there already
+    // when it is the last one copied.
+    const bool copied =
+        !m_joined.empty() && first.utf16() + first.size() == m_joined.data() + m_joined.size();
+    if (m_joined.empty())
+        m_joined.reserve(static_cast<std::size_t>(room));
+    if (!copied)
+        m_joined.append(first.utf16(), static_cast<std::size_t>(first.size()));
+    m_joined.append(second.utf16(), static_cast<std::size_t>(second.size()));
+    const auto size = first.size() + second.size();
+    return QStringView(m_joined).sliced(static_cast<qsizetype>(m_joined.size()) - size);
 }
 
 StoredTableMarks storedTableMarks(const QTextTable &table)

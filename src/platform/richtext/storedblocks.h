@@ -5,6 +5,7 @@
 #include <QTextBlock>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QTextDocument;
@@ -34,15 +35,20 @@ class StoredBlocks
 public:
     explicit StoredBlocks(const QTextDocument &document);
 
-    // The fragments of block in order, its break left out, replacing pieces; returns the
-    // mark that ends it.
+    // The fragments of block in order, as QTextBlock::iterator gives them, its break left
+    // out, replacing pieces (which stay valid until the next take); returns the mark that
+    // ends it.
     StoredMark take(const QTextBlock &block, std::vector<StoredPiece> &pieces);
 
 private:
+    // The two pieces' text as one, where it is kept or else in m_joined.
+    QStringView joined(QStringView first, QStringView second, int room);
+
     const void *m_storage;        // the document's QTextDocumentPrivate
     QString m_text;               // holds the text the pieces view
     QTextBlock m_next;            // the paragraph after the last one taken
     std::uint32_t m_fragment = 0; // the first fragment of m_next
+    std::u16string m_joined;      // joined text that is not in one place in m_text
 };
 
 // A table's cells as their marks: the mark each place's cell begins after, row by row (a

@@ -307,22 +307,14 @@ QString publicFragments(const QTextBlock &block)
     return out;
 }
 
-// The same of the pieces. Pieces that follow each other in one format make one fragment
-// to the public API, which joins a fragment's text from wherever the edits left it in the
-// document's storage (see piecesAreWholeFragments).
+// The same of the pieces.
 QString storedFragments(const QTextBlock &block, const std::vector<StoredPiece> &pieces)
 {
     QString out = QString::number(block.blockNumber()) + QLatin1Char(':');
-    QString run;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].text.isEmpty())
+    for (const StoredPiece &piece : pieces) {
+        if (piece.text.isEmpty())
             out += QStringLiteral(" (an empty piece)");
-        run += pieces[i].text;
-        const int format = pieces[i].charFormatIndex;
-        if (i + 1 == pieces.size() || pieces[i + 1].charFormatIndex != format) {
-            out += QLatin1Char(' ') + described(run, format);
-            run.clear();
-        }
+        out += QLatin1Char(' ') + described(piece.text, piece.charFormatIndex);
     }
     return out;
 }
@@ -487,11 +479,8 @@ private slots:
         }
     }
 
-    // EXPECTED TO FAIL, to be decided: take() gives a fragment's text as the pieces the
-    // document keeps it in, so after an edit inside a run of one format the run comes as
-    // several pieces in that format, where QTextBlock::iterator gives one fragment. Either
-    // take() joins them (then drop the QEXPECT_FAIL) or callers are to expect it (then
-    // drop this case and say so in storedblocks.h).
+    // Edits inside a run of one format leave it in several pieces in the document's storage,
+    // not always next to each other; QTextBlock::iterator gives them as one fragment.
     void piecesAreWholeFragments_data()
     {
         QTest::addColumn<Build>("build");
@@ -520,7 +509,6 @@ private slots:
         QStringList expected;
         for (auto it = document.begin().begin(); !it.atEnd(); ++it)
             expected << described(it.fragment().text(), it.fragment().charFormatIndex());
-        QEXPECT_FAIL("", "a run of one format comes in the pieces the document keeps", Abort);
         QCOMPARE(got, expected);
     }
 

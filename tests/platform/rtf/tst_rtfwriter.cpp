@@ -446,6 +446,35 @@ private slots:
         QVERIFY2(flat.contains("\\b0{\\dbch\\af0\\loch  x}"), flat.constData());
     }
 
+    // Edits leave a run of one format in pieces in the document's storage: the file must not
+    // show how the text was typed.
+    void editedTextIsWrittenAsTypedStraight_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("inserted");
+        QTest::newRow("East Asian typed between")
+            << QString::fromUtf16(u"日本") << 1 << QString::fromUtf16(u"中");
+        QTest::newRow("East Asian after a blank")
+            << QString::fromUtf16(u"a 日") << 1 << QStringLiteral("b");
+        QTest::newRow("Hebrew typed between")
+            << QString::fromUtf16(u"של") << 1 << QString::fromUtf16(u"ו");
+    }
+    void editedTextIsWrittenAsTypedStraight()
+    {
+        QFETCH(QString, first);
+        QFETCH(int, at);
+        QFETCH(QString, inserted);
+        QTextDocument edited;
+        QTextCursor cursor(&edited);
+        cursor.insertText(first);
+        cursor.setPosition(at);
+        cursor.insertText(inserted);
+        QTextDocument straight;
+        QTextCursor(&straight).insertText(first.left(at) + inserted + first.mid(at));
+        QCOMPARE(rtf::writeRtf(edited), rtf::writeRtf(straight));
+    }
+
     void listsAreNumberedByTheListTable()
     {
         QTextDocument document;

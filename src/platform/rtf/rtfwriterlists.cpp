@@ -62,14 +62,15 @@ int WriterLists::add(const QTextListFormat &list, const QTextBlockFormat &firstI
     return group;
 }
 
-// Levels no list of a group uses follow the kind of its first level: bullets or numbers.
+// Levels no list of a group uses follow the kind of its first level: bullets or numbers;
+// numbers where no level names its style (a file's level without a number shows none).
 void WriterLists::setDefaultStyles()
 {
     for (Group &group : m_groups) {
         const auto first = std::find_if(group.begin(), group.end(), [](const Level &level) {
             return level.style != QTextListFormat::ListStyleUndefined;
         });
-        const bool bullets = numberFormat(first->style) == 23;
+        const bool bullets = first != group.end() && numberFormat(first->style) == 23;
         for (std::size_t depth = 0; depth < group.size(); ++depth) {
             if (group[depth].style == QTextListFormat::ListStyleUndefined)
                 group[depth].style = defaultStyle(bullets, int(depth));

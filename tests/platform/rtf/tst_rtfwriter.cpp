@@ -544,6 +544,22 @@ private slots:
         QVERIFY(!flat.contains("\\itap1"));
     }
 
+    // What a file's list level without a number reads as: a list whose format names no
+    // style. Its list table is still whole, numbers at every level.
+    void listWithoutAStyleIsNumbered()
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("item"));
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListStyleUndefined);
+        cursor.createList(format);
+        const QByteArray flat = joined(rtf::writeRtf(document));
+        QCOMPARE(flat.count("{\\listlevel"), 9);
+        QCOMPARE(flat.count("\\levelnfc0\\"), 9);
+        QVERIFY(groupsBalance(flat));
+    }
+
     void noListsNoListTable() { QVERIFY(!writeText(QStringLiteral("a\nb")).contains("listtable")); }
 };
 

@@ -1,7 +1,8 @@
-// libFuzzer entry point: any bytes, read as RTF, must end without a sanitizer report,
-// in bounded time and memory.
+// libFuzzer entry point: any bytes, read as RTF and the document written as RTF again, must
+// end without a sanitizer report, in bounded time and memory.
 
 #include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         bytes = wrapped;
     }
     QTextDocument document;
-    tarvex::rtf::readRtf(bytes, document);
-    (void)document.toPlainText().size();
+    if (tarvex::rtf::readRtf(bytes, document))
+        (void)tarvex::rtf::writeRtf(document).size();
     return 0;
 }

@@ -404,8 +404,8 @@ private:
         const KnownParagraph &known = knownParagraph(block);
         const int item = listItemNumber(known);
         writeParagraphState(known.state);
-        // The fragments were gathered first, as a label may read in the direction of their
-        // text.
+        // The fragments were taken before the block is written: its label may read in the
+        // direction of their text.
         if (known.state.list != 0)
             writeListText(block, known, item);
         for (const StoredPiece &piece : m_pieces) {

@@ -15,25 +15,16 @@
 
 namespace tarvex {
 
-namespace {
-
-const QTextDocumentPrivate *storageOf(const void *storage)
-{
-    return static_cast<const QTextDocumentPrivate *>(storage);
-}
-
-} // namespace
-
 StoredBlocks::StoredBlocks(const QTextDocument &document)
     : m_storage(QTextDocumentPrivate::get(&document))
-    , m_text(storageOf(m_storage)->buffer())
+    , m_text(m_storage->buffer())
 {
 }
 
 StoredMark StoredBlocks::take(const QTextBlock &block, std::vector<StoredPiece> &pieces)
 {
     pieces.clear();
-    const auto &fragments = storageOf(m_storage)->fragmentMap();
+    const auto &fragments = m_storage->fragmentMap();
     if (block != m_next || m_fragment == 0)
         m_fragment = fragments.findNode(block.position());
     // Paragraph breaks are fragments of their own, so the paragraph's text ends exactly

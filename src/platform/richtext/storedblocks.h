@@ -9,6 +9,7 @@
 #include <vector>
 
 class QTextDocument;
+class QTextDocumentPrivate;
 class QTextTable;
 
 namespace tarvex {
@@ -44,7 +45,7 @@ private:
     // The two pieces' text as one, where it is kept or else in m_joined.
     QStringView joined(QStringView first, QStringView second, int room);
 
-    const void *m_storage;        // the document's QTextDocumentPrivate
+    const QTextDocumentPrivate *m_storage;
     QString m_text;               // holds the text the pieces view
     QTextBlock m_next;            // the paragraph after the last one taken
     std::uint32_t m_fragment = 0; // the first fragment of m_next

@@ -3,13 +3,45 @@
 #include "platform/richtext/controlevents.h"
 #include "platform/richtext/richtextbox.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <iterator>
+
 namespace tarvex {
+
+namespace {
+
+// The keys that extend the selection, each with the key that moves the caret alike.
+struct Extension
+{
+    QKeySequence::StandardKey select;
+    QKeySequence::StandardKey move;
+};
+
+constexpr Extension extensions[] = {
+    {QKeySequence::SelectNextChar, QKeySequence::MoveToNextChar},
+    {QKeySequence::SelectPreviousChar, QKeySequence::MoveToPreviousChar},
+    {QKeySequence::SelectNextWord, QKeySequence::MoveToNextWord},
+    {QKeySequence::SelectPreviousWord, QKeySequence::MoveToPreviousWord},
+    {QKeySequence::SelectNextLine, QKeySequence::MoveToNextLine},
+    {QKeySequence::SelectPreviousLine, QKeySequence::MoveToPreviousLine},
+    {QKeySequence::SelectNextPage, QKeySequence::MoveToNextPage},
+    {QKeySequence::SelectPreviousPage, QKeySequence::MoveToPreviousPage},
+    {QKeySequence::SelectStartOfLine, QKeySequence::MoveToStartOfLine},
+    {QKeySequence::SelectEndOfLine, QKeySequence::MoveToEndOfLine},
+    {QKeySequence::SelectStartOfBlock, QKeySequence::MoveToStartOfBlock},
+    {QKeySequence::SelectEndOfBlock, QKeySequence::MoveToEndOfBlock},
+    {QKeySequence::SelectStartOfDocument, QKeySequence::MoveToStartOfDocument},
+    {QKeySequence::SelectEndOfDocument, QKeySequence::MoveToEndOfDocument},
+};
+
+} // namespace
 
 RichTextEditor::RichTextEditor(RichTextBox &box, QWidget *parent)
     : QTextEdit(parent)
@@ -32,10 +64,62 @@ QMimeData *RichTextEditor::createMimeDataFromSelection() const
     return nullptr;
 }
 
+void RichTextEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (!extendSelection(event))
+        QTextEdit::keyPressEvent(event);
+}
+
+bool RichTextEditor::extendSelection(QKeyEvent *event)
+{
+    // QTextEdit offers the selection every key leaves to the X11 primary selection, which,
+    // with nothing to offer, X11 takes from the program that holds it. So the caret makes
+    // the move alone, as the key without its selecting part moves it, and the selection is
+    // drawn from the anchor to where the caret went.
+    const auto extension =
+        std::find_if(std::begin(extensions), std::end(extensions),
+                     [&](const Extension &e) { return event->matches(e.select); });
+    if (extension == std::end(extensions))
+        return false;
+    const QList<QKeySequence> moves = QKeySequence::keyBindings(extension->move);
+    if (moves.isEmpty())
+        return false;
+    const QKeyCombination move = moves.first()[0];
+    QTextCursor cursor = textCursor();
+    const int anchor = cursor.anchor();
+    const int from = cursor.position();
+    cursor.clearSelection();
+    setTextCursor(cursor);
+    QKeyEvent moveEvent(QEvent::KeyPress, move.key(), move.keyboardModifiers(), QString(),
+                        event->isAutoRepeat());
+    QTextEdit::keyPressEvent(&moveEvent);
+
+    cursor = textCursor();
+    const int x = cursor.verticalMovementX();
+    // Up from the first line and Down from the last select to the document's ends.
+    if (cursor.position() == from && extension->select == QKeySequence::SelectPreviousLine)
+        cursor.movePosition(QTextCursor::Start);
+    if (cursor.position() == from && extension->select == QKeySequence::SelectNextLine)
+        cursor.movePosition(QTextCursor::End);
+    const int to = cursor.position();
+    cursor.setPosition(anchor);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.setVerticalMovementX(x);
+    setTextCursor(cursor);
+    event->accept();
+    return true;
+}
+
 void RichTextEditor::mousePressEvent(QMouseEvent *event)
 {
     m_secondClick = false;
     m_pressOpen = true;
+    if (event->button() == Qt::LeftButton && selectParagraphOnThirdClick(event->position())) {
+        const QPointF at = inBox(event->position());
+        emit m_box.MouseDown(mouseButton(event->button()), shiftState(event->modifiers()),
+                             toTwips(at.x()), toTwips(at.y()));
+        return;
+    }
     if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier))
         dropSelectionUnder(event->position());
     if (event->button() == Qt::MiddleButton)
@@ -57,10 +141,40 @@ void RichTextEditor::mouseDoubleClickEvent(QMouseEvent *event)
     }
     // The second press of a double click raises no MouseDown, and its release no Click.
     m_secondClick = true;
-    if (event->button() == Qt::MiddleButton)
+    if (event->button() == Qt::LeftButton)
+        selectWordAt(event->position());
+    else if (event->button() == Qt::MiddleButton)
         event->accept();
     else
         QTextEdit::mouseDoubleClickEvent(event);
+}
+
+// QTextEdit hands the words and paragraphs its double and triple clicks select to the X11
+// primary selection; these select them without it.
+void RichTextEditor::selectWordAt(const QPointF &position)
+{
+    QTextCursor cursor = cursorForPosition(position.toPoint());
+    cursor.select(QTextCursor::WordUnderCursor);
+    setTextCursor(cursor);
+    m_doubleClickAt = position;
+    m_sinceDoubleClick.start();
+}
+
+bool RichTextEditor::selectParagraphOnThirdClick(const QPointF &position)
+{
+    const bool third =
+        m_sinceDoubleClick.isValid() &&
+        m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
+        (position - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance();
+    m_sinceDoubleClick.invalidate();
+    if (!third)
+        return false;
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    return true;
 }
 
 void RichTextEditor::mouseReleaseEvent(QMouseEvent *event)
@@ -84,7 +198,7 @@ void RichTextEditor::releaseOutOfTheSelection(QMouseEvent *event)
     // selection. With nothing to offer, X11 would take that selection from the program
     // that holds it, so the release is handled with the selection hidden, then shown again.
     const QTextCursor selected = textCursor();
-    if (!selected.hasSelection() || !QGuiApplication::clipboard()->supportsSelection()) {
+    if (!selected.hasSelection() || !QApplication::clipboard()->supportsSelection()) {
         QTextEdit::mouseReleaseEvent(event);
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QPointF>
 #include <QTextEdit>
 
 namespace tarvex {
@@ -20,6 +22,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
 
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -29,11 +32,18 @@ private:
     // A press inside the selection would start dragging it out; make it an ordinary click.
     void dropSelectionUnder(const QPointF &position);
     void releaseOutOfTheSelection(QMouseEvent *event);
+    bool extendSelection(QKeyEvent *event);
+    void selectWordAt(const QPointF &position);
+    bool selectParagraphOnThirdClick(const QPointF &position);
     QPointF inBox(const QPointF &viewportPosition) const;
 
     RichTextBox &m_box;
     bool m_secondClick = false;
     bool m_pressOpen = false; // a press whose release has not come here yet
+    // Where and when the last double click selected a word: a press there soon after
+    // selects the paragraph.
+    QPointF m_doubleClickAt;
+    QElapsedTimer m_sinceDoubleClick;
 };
 
 } // namespace tarvex

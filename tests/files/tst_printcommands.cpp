@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,6 +39,27 @@ QByteArray pagedRtf(int pages)
         rtf += "Sheet number " + QByteArray::number(page) + "\\par ";
     }
     return rtf + "}";
+}
+
+// Text's words and its last line, which a print of all of it must hold; a print that lost
+// the end of the document lacks the last line, or at least its last word.
+struct EndOfText
+{
+    QStringList words;
+    QString lastLine;
+};
+
+EndOfText endOf(const QString &text)
+{
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return {text.simplified().split(u' ', Qt::SkipEmptyParts),
+            lines.isEmpty() ? QString() : lines.back().simplified()};
+}
+
+// The printed text, its ligatures taken apart and its blanks made single.
+QString printedText(const QString &pdf)
+{
+    return pdfText(pdf).normalized(QString::NormalizationForm_KC).simplified();
 }
 
 } // namespace
@@ -150,6 +172,53 @@ private slots:
         for (int page = 1; page <= 5; ++page)
             QVERIFY2(sheets[page - 1].contains(QStringLiteral("Sheet number %1").arg(page)),
                      qPrintable(sheets[page - 1]));
+    }
+
+    // Documents with tables, as LibreOffice and other programs write them: Select All
+    // selects all of Text and all of the document, and the Print button prints all of it,
+    // down to the last word after the tables.
+    void selectAllAndPrintReachTheEndOfDocumentsWithTables_data()
+    {
+        QTest::addColumn<QString>("file");
+        // Written by LibreOffice 7.4: a letter with a 2 by 2 table and two paragraphs after.
+        // (Not the corpus's rows of more cells than columns: their extra cells have no room
+        // on paper, as in LibreOffice.)
+        QTest::newRow("LibreOffice letter")
+            << QStringLiteral(TARVEX_FILES_FIXTURES "/letter-with-table.rtf");
+        const QString peers =
+            qEnvironmentVariable("TARVEX_SHARED_DIR") + QStringLiteral("/corpus/rtf/peers/");
+        for (const char *name : {"pandoc-table_nested", "pandoc-table_error_codes",
+                                 "pandoc-table_nested_malformed_itap", "striprtf-minimal_table",
+                                 "striprtf-pages_table_sample"})
+            QTest::newRow(name) << peers + QLatin1String(name) + QStringLiteral(".rtf");
+    }
+    void selectAllAndPrintReachTheEndOfDocumentsWithTables()
+    {
+        QFETCH(QString, file);
+        if (!QFileInfo::exists(file))
+            QSKIP("no shared corpus");
+        services().dialogs.answerOpen(file);
+        w->run(QStringLiteral("cmdOpen"));
+        const QString text = editor().Text();
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(editor().TextLength(), text.size());
+
+        window()->mnuSelectAll->trigger();
+        QCOMPARE(editor().SelStart(), 0);
+        QCOMPARE(editor().SelLength(), text.size());
+        QCOMPARE(editor().SelText(), text);
+
+        services().dialogs.answerPrinter(1);
+        expectPrintingMessage();
+        printFrom(true);
+        checkPrintingMessage();
+        QCOMPARE(services().messages.count(), 1);
+        const QString printed = printedText(this->printed());
+        const EndOfText end = endOf(text);
+        QVERIFY2(printed.contains(end.lastLine),
+                 qPrintable(end.lastLine + QStringLiteral(" in ") + printed));
+        for (const QString &word : end.words)
+            QVERIFY2(printed.contains(word), qPrintable(word + QStringLiteral(" in ") + printed));
     }
 
     // The document prints in its own colours, not the screen's selection colours.

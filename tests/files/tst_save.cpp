@@ -129,31 +129,45 @@ private slots:
 
     // Opening the file and saving it again adds one line end each time.
     // The file holds Text, encoded, then CR LF, whatever the document holds: Text's every
-    // line break (between paragraphs, inside one, around a table) is CR LF in the file too.
+    // line break (between paragraphs, inside one, around a table) is CR LF in the file too,
+    // each table cell is a line, and a picture is nothing.
     void theFileIsTheTextOfEveryKindOfContent_data()
     {
         QTest::addColumn<QByteArray>("codeSet");
         QTest::addColumn<QString>("html");
         QTest::addColumn<bool>("edited");
-        const std::pair<const char *, QString> contents[] = {
-            {"empty", QString()},
-            {"one line", QStringLiteral("abc")},
-            {"paragraphs", QStringLiteral("<p>one</p><p></p><p>three</p><p></p>")},
-            {"line separators", QStringLiteral("<p><br>a<br><br>b<br></p><p>c<br></p>")},
+        QTest::addColumn<QString>("text"); // before the edit
+        struct Content
+        {
+            const char *name;
+            QString html;
+            QString text;
+        };
+        const Content contents[] = {
+            {"empty", QString(), QString()},
+            {"one line", QStringLiteral("abc"), QStringLiteral("abc")},
+            {"paragraphs", QStringLiteral("<p>one</p><p></p><p>three</p><p></p>"),
+             QStringLiteral("one\r\nthree\r\n")},
+            {"line separators", QStringLiteral("<p><br>a<br><br>b<br></p><p>c<br></p>"),
+             QStringLiteral("\r\na\r\n\r\nb\r\n\r\nc\r\n")},
             {"non-ascii",
-             QStringLiteral("<p>caf\u00E9 \u20AC \u2026<br>\u4E2D</p><p>\u201Cq\u201D</p>")},
-            {"picture", QStringLiteral("<p>a<img src=\"none.png\">b</p>")},
-            {"table", QStringLiteral("<p>before</p><table><tr><td>a</td><td>b<br>c</td></tr>"
-                                     "<tr><td></td><td>d</td></tr></table><p>after</p>")},
+             QStringLiteral("<p>caf\u00E9 \u20AC \u2026<br>\u4E2D</p><p>\u201Cq\u201D</p>"),
+             QStringLiteral("caf\u00E9 \u20AC \u2026\r\n\u4E2D\r\n\u201Cq\u201D")},
+            {"picture", QStringLiteral("<p>a<img src=\"none.png\">b</p>"), QStringLiteral("ab")},
+            {"table",
+             QStringLiteral("<p>before</p><table><tr><td>a</td><td>b<br>c</td></tr>"
+                            "<tr><td></td><td>d</td></tr></table><p>after</p>"),
+             QStringLiteral("before\r\na\r\nb\r\nc\r\n\r\nd\r\n\r\nafter")},
             {"table first and last",
-             QStringLiteral(
-                 "<table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table>")},
+             QStringLiteral("<table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table>"),
+             QStringLiteral("\r\na\r\n\r\nb\r\n")},
         };
         for (const QByteArray codeSet : {"UTF-8", "ANSI_X3.4-1968", "KOI8-R"}) {
-            for (const auto &[name, html] : contents) {
-                QTest::addRow("%s %s", codeSet.constData(), name) << codeSet << html << false;
+            for (const auto &[name, html, text] : contents) {
+                QTest::addRow("%s %s", codeSet.constData(), name)
+                    << codeSet << html << false << text;
                 QTest::addRow("%s %s, edited", codeSet.constData(), name)
-                    << codeSet << html << true;
+                    << codeSet << html << true << text;
             }
         }
     }
@@ -164,6 +178,7 @@ private slots:
         QFETCH(bool, edited);
         QTextDocument &document = *editor().findChild<QTextEdit *>()->document();
         document.setHtml(html);
+        QTEST(editor().Text(), "text");
         if (edited) {
             // Text typed into the middle and some taken out: the document keeps its text
             // out of order then.

@@ -1,6 +1,7 @@
 #include "platform/fileio/plaintext.h"
 
 #include "platform/fileio/windows1252.h"
+#include "platform/richtext/controltext.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -29,22 +30,19 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
-bool isSeparator(QChar ch)
-{
-    return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator;
-}
-
-// Writes text in Windows-1252, a byte a character, or CR LF for a separator where the
-// separators are line breaks; gives the end of the bytes written. *complete turns false
-// when a character had no place in the code page.
+// Writes text in Windows-1252, a byte a character, where a document's text is read as the
+// control's Text: CR LF for a break, nothing for a picture. Gives the end of the bytes
+// written. *complete turns false when a character had no place in the code page.
 char *writeWindows1252(QStringView text, bool separatorsBreak, char *out, bool *complete)
 {
     for (const QChar ch : text) {
-        if (separatorsBreak && isSeparator(ch)) {
+        if (separatorsBreak && isControlTextBreak(ch)) {
             *out++ = '\r';
             *out++ = '\n';
             continue;
         }
+        if (separatorsBreak && isLeftOutOfControlText(ch))
+            continue;
         const unsigned char byte = toWindows1252(ch.unicode());
         const bool held = byte != 0 || ch.unicode() == 0;
         *complete = *complete && held;
@@ -53,30 +51,46 @@ char *writeWindows1252(QStringView text, bool separatorsBreak, char *out, bool *
     return out;
 }
 
-// Makes each U+2028 and U+2029 in UTF-8 bytes (E2 80 A8 and E2 80 A9) CR LF, in place, and
-// gives the new end. E2 only ever leads a character, so a match is always one of them; each
-// one found shortens the bytes by one, so one forward pass moves the rest down.
-char *crLfForUtf8Separators(char *begin, char *end)
+// Replaces, in place, the three-byte UTF-8 characters led by `lead` for which `replacement`
+// gives a replacement (CR LF or nothing; null keeps the character), and gives the new end.
+// A lead byte of three never follows within a character, so a match is always a character;
+// each replacement is shorter than the character, so one forward pass moves the rest down.
+template<typename Replacement>
+char *replaceUtf8Characters(char *begin, char *end, char lead, Replacement replacement)
 {
     char *out = begin;
     const char *in = begin;
-    for (const char *lead; (lead = static_cast<const char *>(std::memchr(in, 0xE2, end - in)));) {
-        const bool separator =
-            end - lead >= 3 && lead[1] == '\x80' && (lead[2] == '\xA8' || lead[2] == '\xA9');
-        const char *kept = separator ? lead : lead + 1;
+    for (const char *at; (at = static_cast<const char *>(std::memchr(in, lead, end - in)));) {
+        const char *with = end - at >= 3 ? replacement(at[1], at[2]) : nullptr;
+        const char *kept = with ? at : at + 1;
         if (out != in)
             std::memmove(out, in, size_t(kept - in));
         out += kept - in;
         in = kept;
-        if (separator) {
-            *out++ = '\r';
-            *out++ = '\n';
+        if (with) {
+            while (*with)
+                *out++ = *with++;
             in += 3;
         }
     }
     if (out != in)
         std::memmove(out, in, size_t(end - in));
     return out + (end - in);
+}
+
+// Makes UTF-8 bytes of a document's text the control's Text (controltext.h), in place, and
+// gives the new end: the breaks U+2028 and U+2029 (E2 80 A8, E2 80 A9) and the table marks
+// U+FDD0 and U+FDD1 (EF B7 90, EF B7 91) CR LF, a picture's U+FFFC (EF BF BC) nothing.
+char *controlTextOfUtf8(char *begin, char *end)
+{
+    end = replaceUtf8Characters(begin, end, '\xE2', [](char second, char third) {
+        return second == '\x80' && (third == '\xA8' || third == '\xA9') ? "\r\n" : nullptr;
+    });
+    return replaceUtf8Characters(begin, end, '\xEF', [](char second, char third) {
+        if (second == '\xB7' && (third == '\x90' || third == '\x91'))
+            return "\r\n";
+        return second == '\xBF' && third == '\xBC' ? "" : nullptr;
+    });
 }
 
 QString decodeIn(QStringConverter::Encoding encoding, QByteArrayView bytes)
@@ -223,17 +237,14 @@ void PlainTextEncoder::appendWithLineBreaks(QStringView text)
 void PlainTextEncoder::appendPiece(QStringView piece, bool separatorsBreak)
 {
     if (m_whole && separatorsBreak) {
-        QString text = piece.toString();
-        for (const QChar separator : {QChar::ParagraphSeparator, QChar::LineSeparator})
-            text.replace(separator, QLatin1StringView("\r\n"));
-        m_text.append(text);
+        m_text.append(toControlText(piece));
     } else if (m_whole) {
         m_text.append(piece);
     } else if (m_encoder && separatorsBreak && piece.size() < StagedPiecesSize) {
         // A document keeps each paragraph's text and its break apart: short pieces are
         // gathered and encoded together, which saves an encoder call for each, and a break
         // on its own is gathered as CR LF already.
-        if (piece.size() == 1 && isSeparator(piece.front()))
+        if (piece.size() == 1 && isControlTextBreak(piece.front()))
             m_staged.append(u"\r\n");
         else
             m_staged.append(piece);
@@ -285,7 +296,7 @@ void PlainTextEncoder::writeUtf8(QStringView text, bool separatorsBreak)
             ++size;
         char *begin = room(m_encoder->requiredSpace(size));
         char *end = m_encoder->appendToBuffer(begin, text.first(size));
-        m_size = (separatorsBreak ? crLfForUtf8Separators(begin, end) : end) - m_bytes.constData();
+        m_size = (separatorsBreak ? controlTextOfUtf8(begin, end) : end) - m_bytes.constData();
         text = text.sliced(size);
     }
 }

@@ -49,8 +49,9 @@ public:
     // Room for about this many characters' bytes, to spare growing the bytes step by step.
     void reserve(qsizetype characters);
     void append(QStringView piece);
-    // Appends a text in which each paragraph separator (U+2029) and line separator (U+2028)
-    // is a line break: the bytes are those of the text with each of them made CR LF.
+    // Appends a document's raw text as the rich-text control's Text reads it
+    // (platform/richtext/controltext.h): the bytes are those of toControlText(text), each
+    // break CR LF and no picture's mark, without that text being built.
     void appendWithLineBreaks(QStringView text);
     // The bytes of all pieces so far; *lossless turns false when a character had no place
     // in the encoding.

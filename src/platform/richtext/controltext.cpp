@@ -2,41 +2,16 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace tarvex {
 
 namespace {
 
-constexpr QStringView CrLf = u"\r\n";
-
-// A paragraph's text, its line separators made CR LF; most texts have none to look for.
-void visitParagraph(QStringView text, bool lineSeparators,
-                    const std::function<void(QStringView)> &visit)
+// Breaks and pictures lie above U+2027; most characters of most texts lie below it, so one
+// comparison passes them.
+bool isMarked(QChar ch)
 {
-    qsizetype from = 0;
-    for (qsizetype at = lineSeparators ? text.indexOf(QChar::LineSeparator) : -1; at >= 0;
-         at = text.indexOf(QChar::LineSeparator, from)) {
-        visit(text.sliced(from, at - from));
-        visit(CrLf);
-        from = at + 1;
-    }
-    visit(text.sliced(from));
-}
-
-// The raw text in pieces, in order: its paragraphs and lines, and CR LF for each break.
-void forEachControlTextPiece(QStringView rawText, const std::function<void(QStringView)> &visit)
-{
-    // Vectorised searches for the breaks, paragraph by paragraph.
-    const bool lineSeparators = rawText.contains(QChar::LineSeparator);
-    qsizetype from = 0;
-    for (qsizetype at = rawText.indexOf(QChar::ParagraphSeparator); at >= 0;
-         at = rawText.indexOf(QChar::ParagraphSeparator, from)) {
-        visitParagraph(rawText.sliced(from, at - from), lineSeparators, visit);
-        visit(CrLf);
-        from = at + 1;
-    }
-    visitParagraph(rawText.sliced(from), lineSeparators, visit);
+    return ch.unicode() >= QChar::LineSeparator &&
+           (isControlTextBreak(ch) || isLeftOutOfControlText(ch));
 }
 
 } // namespace
@@ -45,7 +20,18 @@ QString toControlText(QStringView rawText)
 {
     QString text;
     text.reserve(rawText.size() + rawText.size() / 32);
-    forEachControlTextPiece(rawText, [&text](QStringView piece) { text.append(piece); });
+    const QChar *const begin = rawText.data();
+    const QChar *const end = begin + rawText.size();
+    const QChar *from = begin;
+    for (const QChar *at = begin; at != end; ++at) {
+        if (!isMarked(*at))
+            continue;
+        text.append(QStringView(from, at));
+        if (isControlTextBreak(*at))
+            text.append(u"\r\n");
+        from = at + 1;
+    }
+    text.append(QStringView(from, end));
     return text;
 }
 

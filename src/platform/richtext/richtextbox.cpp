@@ -373,7 +373,11 @@ void RichTextBox::setSelLength(std::int32_t length)
     const int from = cursor.selectionStart();
     const long long end = static_cast<long long>(d->offsets->offsetOf(from)) + std::max(length, 0);
     cursor.setPosition(from);
-    cursor.setPosition(d->offsets->positionOf(end), QTextCursor::KeepAnchor);
+    // A selection that ends where a picture stands takes it in: the picture has no width in
+    // Text, and the selection of all of Text is all of the document.
+    const auto side =
+        length > 0 ? TextOffsets::Side::AfterPictures : TextOffsets::Side::BeforePictures;
+    cursor.setPosition(d->offsets->positionOf(end, side), QTextCursor::KeepAnchor);
     d->edit->setTextCursor(cursor);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/fileio/plaintext.h"
+#include "platform/richtext/controltext.h"
 
 #include <QTest>
 
@@ -213,8 +214,9 @@ private slots:
     }
 
     // A save hands the document's text over in the pieces the document keeps it in, its
-    // paragraph and line separators still in it: the bytes and the loss report are those of
-    // the text with each separator made CR LF, encoded as one text, in every encoder, after
+    // paragraph and line separators, table marks and pictures still in it: the bytes and the
+    // loss report are those of the control's Text of it (each break CR LF, no picture),
+    // encoded as one text, in every encoder, after
     // bytes already written, whether the text comes whole or a character a piece (a
     // surrogate pair split between two pieces included).
     void lineBreaksEncodeAsCrLf_data()
@@ -243,6 +245,10 @@ private slots:
             {"pair where gathered pieces are written",
              QString(16383, u'x') + u"\U0001F600y\u2029"_s},
             {"table and picture marks", u"\uFDD0a\u2029b\uFDD1\uFFFC\u2029c"_s},
+            {"nested tables", u"\uFDD0\uFDD0x\uFDD0\uFDD1\uFDD1\u2029"_s},
+            {"pictures only", u"\uFFFC\uFFFC\u2029\uFFFC"_s},
+            // Their UTF-8 starts as the marks' does (EF B7 8F, 92; EF BF BB, BD; EF B6 90).
+            {"neighbours of the marks", u"\uFDCF\uFDD2\uFFFB\uFFFD\uFD90\uFDD1"_s},
             {"many lines", repeated},
         };
         for (const QByteArray codeSet : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-15", "KOI8-R"}) {
@@ -258,9 +264,8 @@ private slots:
         QFETCH(QByteArray, codeSet);
         QFETCH(QString, text);
         QFETCH(bool, characterPieces);
-        QString crLfText = text;
-        crLfText.replace(QChar::ParagraphSeparator, u"\r\n"_s);
-        crLfText.replace(QChar::LineSeparator, u"\r\n"_s);
+        const QString crLfText = toControlText(text);
+        QVERIFY(!crLfText.contains(u'\uFDD0') && !crLfText.contains(u'\uFFFC'));
         bool expectedLossless = false;
         const QByteArray expected =
             encodePlainText(u"\u00E9"_s + crLfText + u"\r\n"_s, codeSet, &expectedLossless);

@@ -2,7 +2,9 @@
 // writes, and when Change is raised.
 #include "platform/richtext/richtextbox.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -74,6 +76,32 @@ StyleState read(const RichTextBox &box, Style style)
     return StyleState::Mixed;
 }
 
+// A red and blue picture of 2 by 2 pixels, as RTF.
+const QByteArray Picture = "{\\pict\\pngblip\\picw2\\pich2 "
+                           "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a"
+                           "730000001149444154789c63f8cfc000440c60f23f001bf203fdf3e74bb10000"
+                           "000049454e44ae426082}";
+
+// A row of cells of one text each, as a word processor writes it.
+QByteArray tableRow(const QList<QByteArray> &cells, const QByteArray &nesting = "")
+{
+    QByteArray row = "\\trowd";
+    for (int i = 1; i <= cells.size(); ++i)
+        row += "\\cellx" + QByteArray::number(2000 * i);
+    for (const QByteArray &cell : cells)
+        row += "\\pard\\intbl " + nesting + cell + "\\cell ";
+    return row + "\\row ";
+}
+
+// Where offset lands as a selection's start: between the CR and the LF of a break, the
+// control places it before the break.
+int startAt(const QString &text, int offset)
+{
+    return offset > 0 && offset < text.size() && text[offset - 1] == u'\r' && text[offset] == u'\n'
+               ? offset - 1
+               : offset;
+}
+
 } // namespace
 
 class TestRichTextBox : public QObject
@@ -93,6 +121,95 @@ private slots:
     }
 
     void cleanup() { box.reset(); }
+
+    // Text, TextLength, SelStart, SelLength and SelText read a document by one rule, for
+    // every kind of document the RTF reader builds: each paragraph and each table cell a
+    // line, CR LF between lines, nothing for a picture. So selecting from any offset over
+    // the rest of Text selects the rest of Text, and selecting all of Text selects all of
+    // the document.
+    void everyKindOfDocumentAgreesWithItsText_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("paragraphs") << QByteArray("one\\par\\par three\\par four")
+                                    << QStringLiteral("one\r\n\r\nthree\r\nfour");
+        QTest::newRow("line breaks") << QByteArray("one\\line two\\line\\line\\par x")
+                                     << QStringLiteral("one\r\ntwo\r\n\r\n\r\nx");
+        QTest::newRow("2 by 2 table, text after")
+            << QByteArray("Dear Ann,\\par " + tableRow({"a1", "b1"}) + tableRow({"a2", "b2"}) +
+                          "\\pard Yours\\par")
+            << QStringLiteral("Dear Ann,\r\na1\r\nb1\r\na2\r\nb2\r\nYours");
+        QTest::newRow("3 by 2 table, text after")
+            << QByteArray("x\\par " + tableRow({"a", "b"}) + tableRow({"c", "d"}) +
+                          tableRow({"e", "f"}) + "\\pard end")
+            << QStringLiteral("x\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\nend");
+        QTest::newRow("tables first and last")
+            << QByteArray(tableRow({"a"}) + "\\pard mid\\par " + tableRow({"b", ""}))
+            << QStringLiteral("\r\na\r\nmid\r\nb\r\n\r\n");
+        QTest::newRow("nested table")
+            << QByteArray(
+                   "\\trowd\\cellx5000\\pard\\intbl\\itap2 inner a\\nestcell inner b\\nestcell"
+                   "{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}"
+                   "\\pard\\intbl\\itap1 outer\\cell\\row\\pard\\itap0 outside\\par")
+            << QStringLiteral("\r\n\r\ninner a\r\ninner b\r\nouter\r\noutside");
+        QTest::newRow("list")
+            << QByteArray("{\\*\\pn\\pnlvlblt{\\pntxtb *}}\\fi-360\\li720 first\\par second\\par"
+                          "\\pard after")
+            << QStringLiteral("first\r\nsecond\r\nafter");
+        QTest::newRow("picture inside text")
+            << QByteArray("a" + Picture + "b\\line " + Picture + "\\par c")
+            << QStringLiteral("ab\r\n\r\nc");
+        QTest::newRow("pictures at both ends, two together")
+            << QByteArray(Picture + "x" + Picture + Picture + "\\par " + Picture)
+            << QStringLiteral("x\r\n");
+        QTest::newRow("picture in a table")
+            << QByteArray(tableRow({Picture, "b" + Picture}) + "\\pard z")
+            << QStringLiteral("\r\n\r\nb\r\nz");
+        QTest::newRow("footnote mark")
+            << QByteArray(
+                   "Mead's study.\\chftn{\\footnote \\pard {\\up6\\chftn} See Sahlins.} It was her "
+                   "work.\\par")
+            << QStringLiteral("Mead's study.1 It was her work.");
+    }
+
+    void everyKindOfDocumentAgreesWithItsText()
+    {
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("kind.rtf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0 " + body + "}");
+        file.close();
+        box->LoadFile(file.fileName());
+
+        const QString text = box->Text();
+        QTEST(text, "text");
+        const int length = box->TextLength();
+        QCOMPARE(length, text.size());
+
+        select(*box, 0, length);
+        QCOMPARE(box->SelStart(), 0);
+        QCOMPARE(box->SelLength(), length);
+        QCOMPARE(box->SelText(), text);
+        const QTextCursor all = editOf(*box)->textCursor();
+        QCOMPARE(all.selectionStart(), 0);
+        QCOMPARE(all.selectionEnd(), box->document().characterCount() - 1);
+
+        // A selection that leaves a table takes in the whole table (Qt's rule), so where
+        // it starts is checked for the caret only; what it holds is checked everywhere.
+        for (int offset = 0; offset <= length; ++offset) {
+            select(*box, offset, 0);
+            QCOMPARE(box->SelStart(), startAt(text, offset));
+            select(*box, offset, length);
+            QVERIFY(box->SelStart() <= offset);
+            QCOMPARE(box->SelStart() + box->SelLength(), length);
+            QCOMPARE(box->SelText(), text.mid(box->SelStart()));
+            select(*box, 0, offset);
+            QCOMPARE(box->SelStart(), 0);
+            QVERIFY(box->SelLength() >= startAt(text, offset));
+            QCOMPARE(box->SelText(), text.left(box->SelLength()));
+        }
+    }
 
     void textUsesCrLfForEveryBreak()
     {

@@ -1,12 +1,17 @@
-// The conversion between control offsets (every break CR LF, two characters) and document
-// positions, checked against a character-by-character model after each kind of edit.
+// The conversion between control offsets (every break CR LF, two characters, a picture
+// none) and document positions, checked against a character-by-character model after each
+// kind of edit.
 #include "platform/richtext/textoffsets.h"
+
+#include "platform/richtext/controltext.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
+#include <functional>
 #include <vector>
 
 using namespace tarvex;
@@ -30,7 +35,7 @@ std::vector<int> modelOffsets(const QTextDocument &document)
     int offset = 0;
     for (QChar c : raw) {
         offsets.push_back(offset);
-        offset += (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) ? 2 : 1;
+        offset += isControlTextBreak(c) ? 2 : isLeftOutOfControlText(c) ? 0 : 1;
     }
     offsets.push_back(offset); // the end
     return offsets;
@@ -43,13 +48,39 @@ void compareWithModel(const QTextDocument &document, const TextOffsets &offsets)
     QCOMPARE(offsets.length(), model.back());
     for (std::size_t p = 0; p < model.size(); ++p) {
         QCOMPARE(offsets.offsetOf(static_cast<int>(p)), model[p]);
-        QCOMPARE(offsets.positionOf(model[p]), static_cast<int>(p));
+        // Pictures make several positions one offset: the first of them and the last.
+        const auto same = std::equal_range(model.begin(), model.end(), model[p]);
+        const int first = static_cast<int>(same.first - model.begin());
+        const int last = static_cast<int>(same.second - model.begin()) - 1;
+        QCOMPARE(offsets.positionOf(model[p]), first);
+        QCOMPARE(offsets.positionOf(model[p], TextOffsets::Side::AfterPictures), last);
         if (p + 1 < model.size() && model[p + 1] - model[p] == 2) // inside a CR LF
             QCOMPARE(offsets.positionOf(model[p] + 1), static_cast<int>(p));
     }
 }
 
+using Build = std::function<void(QTextCursor &)>;
+
+void insertPicture(QTextCursor &cursor)
+{
+    QTextImageFormat picture;
+    picture.setName(QStringLiteral("picture.png"));
+    cursor.insertImage(picture);
+}
+
+// A table of one-character cells, the cursor after it.
+void insertTable(QTextCursor &cursor, int rows, int columns)
+{
+    QTextTable *table = cursor.insertTable(rows, columns);
+    for (int cell = 0; cell < rows * columns; ++cell)
+        table->cellAt(cell / columns, cell % columns).firstCursorPosition().insertText("c");
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Build)
 
 class TestTextOffsets : public QObject
 {
@@ -75,6 +106,65 @@ private slots:
         fill(document, pattern);
         TextOffsets offsets(document);
         compareWithModel(document, offsets);
+    }
+
+    // Table cells are lines of their own; pictures take no room.
+    void matchesTheModelWithTablesAndPictures_data()
+    {
+        QTest::addColumn<Build>("build");
+        QTest::newRow("table between paragraphs") << Build([](QTextCursor &c) {
+            c.insertText("a");
+            insertTable(c, 2, 2);
+            c.insertText("b");
+        });
+        QTest::newRow("tables first and last") << Build([](QTextCursor &c) {
+            insertTable(c, 1, 2);
+            c.insertText("between");
+            insertTable(c, 3, 1);
+        });
+        QTest::newRow("nested table") << Build([](QTextCursor &c) {
+            QTextTable *outer = c.insertTable(1, 2);
+            QTextCursor inner = outer->cellAt(0, 1).firstCursorPosition();
+            inner.insertText("x");
+            insertTable(inner, 2, 1);
+            inner.insertText("y");
+        });
+        QTest::newRow("pictures in text") << Build([](QTextCursor &c) {
+            c.insertText("ab");
+            insertPicture(c);
+            c.insertText("c\nd");
+            insertPicture(c);
+            insertPicture(c);
+        });
+        QTest::newRow("pictures only") << Build([](QTextCursor &c) {
+            insertPicture(c);
+            c.insertText("\n");
+            insertPicture(c);
+        });
+        QTest::newRow("pictures and line separators") << Build([](QTextCursor &c) {
+            insertPicture(c);
+            c.insertText(QString(QChar::LineSeparator));
+            insertPicture(c);
+            c.insertText(QStringLiteral("z") + QChar::LineSeparator);
+        });
+        QTest::newRow("picture in a cell") << Build([](QTextCursor &c) {
+            QTextTable *table = c.insertTable(1, 2);
+            QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+            insertPicture(cell);
+        });
+    }
+
+    void matchesTheModelWithTablesAndPictures()
+    {
+        QFETCH(Build, build);
+        QTextDocument document;
+        TextOffsets offsets(document);
+        QTextCursor cursor(&document);
+        build(cursor);
+        compareWithModel(document, offsets);
+        // The same, counted from scratch.
+        TextOffsets fresh(document);
+        compareWithModel(document, fresh);
     }
 
     void clampsOutOfRange()
@@ -158,7 +248,9 @@ private slots:
             QTextCursor cursor(&document);
             const int end = document.characterCount() - 1;
             cursor.setPosition(random.bounded(end + 1));
-            if (random.bounded(3) == 0 && end > 0) {
+            if (random.bounded(6) == 0) {
+                insertPicture(cursor);
+            } else if (random.bounded(3) == 0 && end > 0) {
                 cursor.setPosition(random.bounded(end + 1), QTextCursor::KeepAnchor);
                 cursor.removeSelectedText();
             } else {

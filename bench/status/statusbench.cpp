@@ -1,8 +1,10 @@
 // Status line benchmark: the caret refresh that runs on every key release, with the whole
 // of a 10 MB document selected, at 1,000 and at 100,000 format fragments, each against one
-// toPlainText() of the same document measured in the same run.
+// toPlainText() of the same document measured in the same run; and Select All, which the
+// toolbar Print starts with, on a 50 MB document against a 1 KB one.
 //
 //   tarvex-bench-status
+#include "editing/selectall.h"
 #include "editing/statusline.h"
 #include "platform/richtext/richtextbox.h"
 
@@ -132,6 +134,18 @@ public:
         return bestMs(200, [&] { tarvex::refreshCaret(box, labels.status); });
     }
 
+    // Select All from a caret at the start.
+    double selectAllMs()
+    {
+        const double ms = bestMs(5, [&] {
+            box.setSelStart(0);
+            tarvex::selectAll(box);
+        });
+        if (box.SelLength() != box.TextLength())
+            qFatal("Select All did not select all of the text");
+        return ms;
+    }
+
     // A refresh with nothing selected, the caret in the middle of the text.
     double caretRefreshMs()
     {
@@ -186,5 +200,13 @@ int main(int argc, char **argv)
     std::printf("%-58s %9.3f us   1 KB  %8.3f us   ratio %7.2f   (goal about 1)\n",
                 "refresh, nothing selected, 10 MB against 1 KB", largeMs * 1000, smallMs * 1000,
                 largeMs / smallMs);
+
+    // Select All: the same cost on a 50 MB document as on a small one.
+    Sample huge(dir, 100000, Styling::Uniform, 5 * DocumentBytes);
+    const double hugeSelectMs = huge.selectAllMs();
+    const double smallSelectMs = small.selectAllMs();
+    std::printf(
+        "select all: 50 MB %.3f ms, 1 KB %.3f ms   ratio %.2f   (goal <= 2 ms, ratio <= 2)\n",
+        hugeSelectMs, smallSelectMs, hugeSelectMs / smallSelectMs);
     return 0;
 }

@@ -35,7 +35,14 @@ void ScriptedMessageBoxes::clear()
 
 int ScriptedMessageBoxes::escapeAnswer(int style)
 {
-    return (style & 7) == MsgStyle::OkOnly ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    switch (style & 7) {
+    case MsgStyle::OkOnly:
+        return MsgAnswer::Ok;
+    case MsgStyle::YesNo:
+        return MsgAnswer::No;
+    default:
+        return MsgAnswer::Cancel;
+    }
 }
 
 } // namespace tarvex

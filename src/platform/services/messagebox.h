@@ -8,6 +8,7 @@ namespace tarvex {
 namespace MsgStyle {
 inline constexpr int OkOnly = 0;
 inline constexpr int YesNoCancel = 3;
+inline constexpr int YesNo = 4;
 inline constexpr int RetryCancel = 5;
 inline constexpr int Critical = 16;
 inline constexpr int Exclamation = 48;

@@ -20,6 +20,8 @@ std::vector<Choice> buttonsOf(int style)
         return {{QMessageBox::Yes, MsgAnswer::Yes},
                 {QMessageBox::No, MsgAnswer::No},
                 {QMessageBox::Cancel, MsgAnswer::Cancel}};
+    case MsgStyle::YesNo:
+        return {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}};
     case MsgStyle::RetryCancel:
         return {{QMessageBox::Retry, MsgAnswer::Retry}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
     default:
@@ -57,9 +59,12 @@ int QtMessageBoxes::show(const QString &text, int style, const QString &title)
     for (const Choice &choice : choices)
         buttons.push_back(box.addButton(choice.first));
     box.setDefaultButton(buttons.front());
-    // Escape and the frame's close button both give the escape button's answer.
-    QAbstractButton *cancel = box.button(QMessageBox::Cancel);
-    box.setEscapeButton(cancel ? cancel : buttons.front());
+    // Escape and the frame's close button both give the escape button's answer: Cancel,
+    // No where there is no Cancel, OK in a box with OK alone.
+    QAbstractButton *escape = box.button(QMessageBox::Cancel);
+    if (!escape)
+        escape = box.button(QMessageBox::No);
+    box.setEscapeButton(escape ? escape : buttons.front());
 
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
@@ -67,7 +72,9 @@ int QtMessageBoxes::show(const QString &text, int style, const QString &title)
         if (buttons[i] == clicked)
             return choices[i].second;
     }
-    return choices.size() == 1 ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    if (choices.size() == 1)
+        return MsgAnswer::Ok;
+    return box.button(QMessageBox::Cancel) ? MsgAnswer::Cancel : MsgAnswer::No;
 }
 
 } // namespace tarvex

@@ -129,6 +129,8 @@ private slots:
             << 53 << QStringList{"Retry", "Cancel"} << QMessageBox::Warning;
         QTest::newRow("5 Retry Cancel")
             << 5 << QStringList{"Retry", "Cancel"} << QMessageBox::NoIcon;
+        QTest::newRow("52 Yes No warning")
+            << 52 << QStringList{"Yes", "No"} << QMessageBox::Warning;
     }
 
     void showsTheButtonsInOrderWithTheFirstAsDefault()
@@ -152,14 +154,17 @@ private slots:
         QTest::newRow("OK, Enter") << 48 << "Enter" << 1;
         QTest::newRow("Yes No Cancel, Enter") << 51 << "Enter" << 6;
         QTest::newRow("Retry Cancel, Enter") << 53 << "Enter" << 4;
-        // Escape answers Cancel, or OK when OK is alone.
+        QTest::newRow("Yes No, Enter") << 52 << "Enter" << 6;
+        // Escape answers Cancel, No where there is no Cancel, or OK when OK is alone.
         QTest::newRow("OK, Escape") << 48 << "Escape" << 1;
         QTest::newRow("Yes No Cancel, Escape") << 51 << "Escape" << 2;
         QTest::newRow("Retry Cancel, Escape") << 53 << "Escape" << 2;
+        QTest::newRow("Yes No, Escape") << 52 << "Escape" << 7;
         // Closing the box from its frame answers as Escape does.
         QTest::newRow("OK, close") << 16 << "close" << 1;
         QTest::newRow("Yes No Cancel, close") << 3 << "close" << 2;
         QTest::newRow("Retry Cancel, close") << 5 << "close" << 2;
+        QTest::newRow("Yes No, close") << 4 << "close" << 7;
         // Each button gives its own answer.
         QTest::newRow("click OK") << 0 << "OK" << 1;
         QTest::newRow("click Yes") << 3 << "Yes" << 6;
@@ -167,6 +172,7 @@ private slots:
         QTest::newRow("click Cancel of Yes No Cancel") << 3 << "Cancel" << 2;
         QTest::newRow("click Retry") << 5 << "Retry" << 4;
         QTest::newRow("click Cancel of Retry Cancel") << 5 << "Cancel" << 2;
+        QTest::newRow("click No of Yes No") << 4 << "No" << 7;
     }
 
     void answersByKeyAndByClick()
@@ -231,7 +237,7 @@ private slots:
     {
         Seen seen;
         const int given = showAndAnswer(
-            QStringLiteral("x"), 4, QString(),
+            QStringLiteral("x"), 6, QString(),
             [](QMessageBox *box) { click(box, QMessageBox::Ok); }, &seen);
         QCOMPARE(seen.buttons, QStringList{"OK"});
         QCOMPARE(given, 1);

@@ -69,7 +69,7 @@ private slots:
         QTest::addColumn<int>("fileMode");
         QTest::addColumn<int>("folderMode");
         QTest::newRow("a read-only file") << 0444 << 0700;
-        QTest::newRow("a folder that may not be written") << 0644 << 0500;
+        QTest::newRow("a new file in a folder that may not be written") << -1 << 0500;
     }
     void refusedWriteGetsItsMessageAndKeepsTheFile()
     {
@@ -77,8 +77,11 @@ private slots:
         QFETCH(int, folderMode);
         const QString name = path(QStringLiteral("letter.txt"));
         QFile::remove(name);
-        writeFileBytes(name, "the old letter\r\n");
-        QVERIFY(chmodPath(name, fileMode));
+        const bool exists = fileMode >= 0;
+        if (exists) {
+            writeFileBytes(name, "the old letter\r\n");
+            QVERIFY(chmodPath(name, fileMode));
+        }
         QVERIFY(chmodPath(m_folder.path(), folderMode));
         w->frm().saveAsDialog->setFileName(name);
         w->messages().answer(MsgAnswer::Ok);
@@ -88,9 +91,29 @@ private slots:
         QCOMPARE(w->messages().count(), 1);
         QCOMPARE(w->messages().last().style, 48);
         QVERIFY(w->messages().last().text.startsWith(QStringLiteral("Not able to write")));
-        QCOMPARE(fileBytes(name), QByteArray("the old letter\r\n"));
+        QCOMPARE(fileBytes(name), exists ? QByteArray("the old letter\r\n") : "<missing>");
         QCOMPARE(w->title(), QStringLiteral("NoName.txt  -  Tarvex 2.0b"));
-        QVERIFY(chmodPath(name, 0644));
+        if (exists)
+            QVERIFY(chmodPath(name, 0644));
+    }
+
+    // The user may write the file but not make files in its folder (a shared folder): the
+    // file is written in place, and its name goes into the title.
+    void writableFileInAFolderThatMayNotBeWrittenIsSaved()
+    {
+        const QString name = path(QStringLiteral("notes.txt"));
+        QFile::remove(name);
+        writeFileBytes(name, "the old notes\r\n");
+        QVERIFY(chmodPath(m_folder.path(), 0500));
+        w->frm().saveAsDialog->setFileName(name);
+
+        w->frm().cmdSave->click();
+
+        QCOMPARE(w->messages().count(), 0);
+        QCOMPARE(fileBytes(name), QByteArray("new text\r\n"));
+        QCOMPARE(w->title(), DocumentWindow::titleFor(name));
+        QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"notes.txt"});
     }
 
     // A file that may not be read is told in one message; the document stays.

@@ -13,6 +13,11 @@ inline constexpr std::int32_t DiskFullNumber = 61;
 inline constexpr std::int32_t UnreadableContentNumber = 321;
 // A file too large to hold in memory as a document.
 inline constexpr std::int32_t FileTooLargeNumber = 7;
+// A file put in its place whose folder could not be synced: written, but it may not
+// survive a crash.
+inline constexpr std::int32_t FolderNotSyncedNumber = 59;
+// A save whose file never took its place, although the user went on past the failure.
+inline constexpr std::int32_t NotSavedNumber = 60;
 // Any other system error: this base plus errno (the number stays within 16 bits).
 inline constexpr std::int32_t SystemErrorBase = 1000;
 

@@ -1,4 +1,5 @@
 #include "platform/failures/runtimefailure.h"
+#include "platform/fileio/diskreplacement.h"
 #include "platform/fileio/fileerrno.h"
 #include "platform/fileio/filesystem.h"
 
@@ -9,11 +10,14 @@
 #include <QTest>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +63,24 @@ bool becomeNobody()
 {
     return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
            ::setresuid(65534, 65534, 65534) == 0;
+}
+
+// Whether the folder's file system makes files without a name (O_TMPFILE).
+bool hasUnnamedFiles(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 QString linkText(const QString &link)
@@ -120,12 +142,23 @@ int expectFailedSave(const QString &path, QByteArrayView bytes, int number)
 
 } // namespace
 
+Q_DECLARE_METATYPE(tarvex::TemporaryFile)
+
 class FileSystemTest : public QObject
 {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
+    // Each replacement test runs with the new file unnamed until the commit and with the
+    // named temporary file of file systems without unnamed files.
+    void temporaryFileKinds()
+    {
+        QTest::addColumn<TemporaryFile>("temporary");
+        for (const auto &[name, kind] :
+             {std::pair{"unnamed", TemporaryFile::Unnamed}, {"named", TemporaryFile::Named}})
+            QTest::addRow("%s", name) << kind;
+    }
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QStringList folderEntries() const
     {
@@ -215,27 +248,35 @@ private slots:
     // dropped without a commit leaves no trace.
     void replacementInStages_data()
     {
+        QTest::addColumn<TemporaryFile>("temporary");
         QTest::addColumn<QList<QByteArray>>("writes");
         QTest::addColumn<bool>("commit");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("dropped before a write")
-            << QList<QByteArray>{} << false << QByteArray("old");
-        QTest::newRow("dropped after a write")
-            << QList<QByteArray>{"new"} << false << QByteArray("old");
-        QTest::newRow("written and committed")
-            << QList<QByteArray>{"new"} << true << QByteArray("new");
-        QTest::newRow("a shorter second write replaces the first")
-            << QList<QByteArray>{"a longer first text", "short"} << true << QByteArray("short");
-        QTest::newRow("committed without a write") << QList<QByteArray>{} << true << QByteArray();
+        const std::pair<const char *, TemporaryFile> kinds[] = {{"unnamed", TemporaryFile::Unnamed},
+                                                                {"named", TemporaryFile::Named}};
+        for (const auto &[kind, temporary] : kinds) {
+            QTest::addRow("%s, dropped before a write", kind)
+                << temporary << QList<QByteArray>{} << false << QByteArray("old");
+            QTest::addRow("%s, dropped after a write", kind)
+                << temporary << QList<QByteArray>{"new"} << false << QByteArray("old");
+            QTest::addRow("%s, written and committed", kind)
+                << temporary << QList<QByteArray>{"new"} << true << QByteArray("new");
+            QTest::addRow("%s, a shorter second write replaces the first", kind)
+                << temporary << QList<QByteArray>{"a longer first text", "short"} << true
+                << QByteArray("short");
+            QTest::addRow("%s, committed without a write", kind)
+                << temporary << QList<QByteArray>{} << true << QByteArray();
+        }
     }
     void replacementInStages()
     {
+        QFETCH(TemporaryFile, temporary);
         QFETCH(QList<QByteArray>, writes);
         QFETCH(bool, commit);
         QFETCH(QByteArray, expected);
         writeFile(path("doc.txt"), "old");
         {
-            const auto replacement = files.beginReplacement(path("doc.txt"));
+            const auto replacement = replaceOnDisk(path("doc.txt"), temporary);
             for (const QByteArray &bytes : writes) {
                 replacement->write(bytes);
                 QCOMPARE(contentOf(path("doc.txt")), QByteArray("old"));
@@ -247,10 +288,55 @@ private slots:
         QCOMPARE(folderEntries(), QStringList{"doc.txt"});
     }
 
+    void replacementOfANewFileLeavesNothingWhenDropped_data() { temporaryFileKinds(); }
     void replacementOfANewFileLeavesNothingWhenDropped()
     {
-        files.beginReplacement(path("new.txt"))->write("text");
+        QFETCH(TemporaryFile, temporary);
+        replaceOnDisk(path("new.txt"), temporary)->write("text");
         QCOMPARE(folderEntries(), QStringList());
+    }
+
+    // A commit that fails leaves the file as it was, nothing beside it, and the replacement
+    // spent: what tries again takes a new one.
+    void aFailedCommitIsSpent_data() { temporaryFileKinds(); }
+    void aFailedCommitIsSpent()
+    {
+        QFETCH(TemporaryFile, temporary);
+        const auto replacement = replaceOnDisk(path("doc.txt"), temporary);
+        replacement->write("text");
+        // A folder taking the name after the replacement began: the rename fails.
+        QVERIFY(QDir(m_dir.path()).mkdir("doc.txt"));
+        QCOMPARE(failureNumber([&] { replacement->commit(); }), 75);
+        QCOMPARE(folderEntries(), QStringList{"doc.txt"});
+        QVERIFY(QDir(m_dir.path()).rmdir("doc.txt"));
+        QVERIFY(failureNumber([&] { replacement->commit(); }) != 0);
+        QCOMPARE(folderEntries(), QStringList());
+    }
+
+    // Killed in the middle of a save, the program leaves nothing beside the file: the new
+    // content has no name until it is complete.
+    void aSaveCutShortLeavesNothingBehind_data()
+    {
+        QTest::addColumn<bool>("written");
+        QTest::newRow("killed after the write") << true;
+        QTest::newRow("killed before it") << false;
+    }
+    void aSaveCutShortLeavesNothingBehind()
+    {
+        QFETCH(bool, written);
+        if (!hasUnnamedFiles(m_dir.path()))
+            QSKIP("this file system makes no files without a name");
+        writeFile(path("doc.txt"), "the old letter");
+        const int status = inChild([&] {
+            const auto replacement = FileSystem::disk().beginReplacement(path("doc.txt"));
+            if (written)
+                replacement->write(QByteArray(1024 * 1024, 'n'));
+            ::raise(SIGKILL);
+            return 1;
+        });
+        QCOMPARE(status, 128 + SIGKILL);
+        QCOMPARE(folderEntries(), QStringList{"doc.txt"});
+        QCOMPARE(contentOf(path("doc.txt")), QByteArray("the old letter"));
     }
 
     void readRefusesDevicesAndNulNames()
@@ -416,13 +502,17 @@ private slots:
 
     void refusedAccessKeepsTheOldFile_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<int>("fileMode");
-        QTest::newRow("folder not writable") << 0755 << 0666;
-        QTest::newRow("file read-only in a writable folder") << 0777 << 0444;
+        QTest::newRow("file read-only in a writable folder") << "doc.rtf" << 0777 << 0444;
+        QTest::newRow("new file in a folder not writable") << "new.rtf" << 0755 << 0666;
+        // Written in place, its old bytes could not be kept to put back.
+        QTest::newRow("write-only file in a folder not writable") << "doc.rtf" << 0755 << 0222;
     }
     void refusedAccessKeepsTheOldFile()
     {
+        QFETCH(QString, name);
         QFETCH(int, folderMode);
         QFETCH(int, fileMode);
         writeFile(path("doc.rtf"), "the old letter");
@@ -431,11 +521,64 @@ private slots:
         const int status = inChild([&] {
             if (!becomeNobody())
                 return Refused;
-            return expectFailedSave(path("doc.rtf"), "new", 75);
+            return expectFailedSave(path(name), "new", 75);
         });
         if (status == Refused)
             QSKIP("cannot switch to the user nobody here");
         QCOMPARE(status, 0);
+    }
+
+    // A file the user may write, in a folder where they may not make files (a shared
+    // folder): written in place, the same file, with nothing left beside it.
+    void writableFileInAFolderNotWritableIsWrittenInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("longer") << QByteArray("the new and longer letter");
+        QTest::newRow("shorter") << QByteArray("new");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void writableFileInAFolderNotWritableIsWrittenInPlace()
+    {
+        QFETCH(QByteArray, bytes);
+        writeFile(path("doc.rtf"), "the old letter");
+        QCOMPARE(::chmod(QFile::encodeName(path("doc.rtf")).constData(), 0666), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        const ino_t inode = inodeOf(path("doc.rtf"));
+        const int status = inChild([&] {
+            if (!becomeNobody())
+                return Refused;
+            return failureNumber(
+                [&] { FileSystem::disk().replaceAtomically(path("doc.rtf"), bytes); });
+        });
+        if (status == Refused)
+            QSKIP("cannot switch to the user nobody here");
+        QCOMPARE(status, 0);
+        QCOMPARE(contentOf(path("doc.rtf")), bytes);
+        QCOMPARE(inodeOf(path("doc.rtf")), inode);
+        QCOMPARE(folderEntries(), QStringList{"doc.rtf"});
+    }
+
+    // The file may not grow past a limit (RLIMIT_FSIZE, as a quota does): the write in place
+    // stops part way, and the old bytes are written back.
+    void aFailedWriteInPlacePutsTheOldBytesBack()
+    {
+        const QByteArray old = "the old letter, which is longer than the new one's first part";
+        writeFile(path("doc.rtf"), old);
+        QCOMPARE(::chmod(QFile::encodeName(path("doc.rtf")).constData(), 0666), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        const int status = inChild([&] {
+            if (!becomeNobody())
+                return Refused;
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return Refused;
+            return expectFailedSave(path("doc.rtf"), QByteArray(64 * 1024, 'n'), DiskFullNumber);
+        });
+        if (status == Refused)
+            QSKIP("cannot switch to the user nobody here");
+        QCOMPARE(status, 0);
+        QCOMPARE(contentOf(path("doc.rtf")), old);
     }
 };
 

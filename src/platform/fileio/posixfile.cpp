@@ -1,0 +1,67 @@
+#include "platform/fileio/posixfile.h"
+
+#include "platform/failures/runtimefailure.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <unistd.h>
+#include <utility>
+
+namespace tarvex::posix {
+
+std::string nativePath(const QString &path)
+{
+    if (path.isEmpty() || path.contains(QChar(0)))
+        throw RuntimeFailure(FileErrorCode::BadFileName, QStringLiteral("Invalid file name"));
+    return QFile::encodeName(path).toStdString();
+}
+
+QString displayName(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string folderOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+bool writeFully(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool Descriptor::close()
+{
+    const int fd = std::exchange(m_fd, -1);
+    return fd < 0 || ::close(fd) == 0;
+}
+
+void Descriptor::reset(int fd)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+}
+
+} // namespace tarvex::posix

@@ -1,5 +1,6 @@
 #include "files/newdocument.h"
 
+#include "files/savehistory.h"
 #include "platform/dialogs/commondialog.h"
 #include "platform/richtext/richtextbox.h"
 #include "platform/services/messagebox.h"
@@ -20,6 +21,7 @@ void newDocument(const DocumentControls &controls, From from)
         const QString untitled = QString::fromLatin1(UntitledName);
         controls.editor.setText(QString());
         controls.saveAsDialog.setFileName(untitled);
+        controls.history.forgetOpenedFile();
         controls.window.setWindowTitle(DocumentTitle(untitled));
     }
     // 3. The button gives the focus back, whatever the answer.

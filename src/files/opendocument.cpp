@@ -2,6 +2,7 @@
 
 #include "errors/fileerrortable.h"
 #include "errors/filefailuremessage.h"
+#include "files/savehistory.h"
 #include "platform/dialogs/commondialog.h"
 #include "platform/failures/steprunner.h"
 #include "platform/richtext/richtextbox.h"
@@ -49,7 +50,10 @@ void openDocument(const DocumentControls &controls)
         [&] { dialog.ShowOpen(); },
         [&] { path = dialog.FileName(); },
         // 5. Load the file; 6. title the window after it; 7. focus back to the editor.
-        [&] { controls.editor.LoadFile(path); },
+        [&] {
+            controls.editor.LoadFile(path);
+            controls.history.opened(path);
+        },
         [&] { controls.window.setWindowTitle(DocumentTitle(path)); },
         [&] { controls.editor.SetFocus(); },
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -26,15 +26,25 @@ public:
     void open(FileSystem &files, const QString &name);
     // Writes the whole content, in place of what was written before. With nothing open it
     // fails as a write to a bad file number (52).
-    void write(QByteArrayView bytes);
+    void write(const QByteArray &bytes);
     // Puts what was written in the file's place. Nothing open: nothing to do. After a write
-    // that failed, nothing is replaced: it fails, and the earlier file stays.
+    // that failed, nothing is replaced: it fails, and the earlier file stays. A close tried
+    // again after one that failed writes the whole content again to a new file: after a
+    // failed sync, Linux may report a later sync of the same file as a success for data it
+    // lost.
     void close();
+    // Whether the content is in the file's place: the last close put it there (although its
+    // folder may not have been synced).
+    bool inPlace() const { return m_inPlace; }
 
 private:
     std::unique_ptr<FileReplacement> m_replacement;
+    FileSystem *m_files = nullptr;
     QString m_name;
-    bool m_written = false;
+    QByteArray m_written; // shared with the caller's bytes, not copied
+    bool m_writeDone = false;
+    bool m_closeFailed = false;
+    bool m_inPlace = false;
 };
 
 } // namespace tarvex

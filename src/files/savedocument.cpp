@@ -4,10 +4,15 @@
 #include "errors/filefailuremessage.h"
 #include "files/outputfile.h"
 #include "files/plaintextfile.h"
+#include "files/savedialog.h"
+#include "files/savehistory.h"
 #include "platform/dialogs/commondialog.h"
 #include "platform/failures/steprunner.h"
+#include "platform/fileio/fileerrno.h"
+#include "platform/fileio/filesystem.h"
 #include "platform/fileio/plaintext.h"
 #include "platform/richtext/richtextbox.h"
+#include "platform/rtf/rtfreader.h"
 #include "platform/services/messagebox.h"
 #include "window/documenttitle.h"
 
@@ -18,6 +23,18 @@
 namespace tarvex {
 
 namespace {
+
+// Whether the file holds formatted text, which a plain-text save would lose. A file that
+// cannot be read holds nothing to lose here; the save itself meets whatever is wrong.
+bool holdsFormattedText(FileSystem &files, const QString &name)
+{
+    constexpr qsizetype MarkAndRtfStart = 16;
+    try {
+        return rtf::isRtf(files.readStart(name, MarkAndRtfStart));
+    } catch (const RuntimeFailure &) {
+        return false;
+    }
+}
 
 // One run of Save or Save As: the command's own name, file number 1, and the bytes of the
 // file once they are made, so that a retried write writes the same text again.
@@ -35,14 +52,33 @@ public:
     // The Save dialog; a cancel ends the command as a cancelled Open does, writing nothing.
     void askForName()
     {
-        if (!c.saveAsDialog.ShowSave())
+        if (!askForDocumentName(c))
             raiseFailure(CancelErrorNumber);
     }
     void readName() { name = c.saveAsDialog.FileName(); }
-    void openFile() { m_fileNumber1.open(c.files, name); }
+    void openFile()
+    {
+        if (name != m_mayLoseFormatting && holdsFormattedText(c.files, name)) {
+            if (!agreesToLoseFormatting())
+                raiseFailure(CancelErrorNumber);
+            m_mayLoseFormatting = name;
+        }
+        m_fileNumber1.open(c.files, name);
+    }
     void writeText() { m_fileNumber1.write(fileBytes()); }
     void closeFile() { m_fileNumber1.close(); }
-    void showName() { c.window.setWindowTitle(DocumentTitle(name)); }
+    // The title names a file only once that file is in place: a user who went on past a
+    // failed close is told that nothing was saved.
+    void showName()
+    {
+        if (!m_fileNumber1.inPlace())
+            throw RuntimeFailure(NotSavedNumber,
+                                 QStringLiteral("The document was not saved; the file was "
+                                                "left as it was: ") +
+                                     name);
+        c.history.wrote(name);
+        c.window.setWindowTitle(DocumentTitle(name));
+    }
 
     void run(const std::vector<Step> &steps)
     {
@@ -71,10 +107,25 @@ private:
                MsgAnswer::Yes;
     }
 
+    bool agreesToLoseFormatting()
+    {
+        const QString question =
+            name + QStringLiteral("\n\nThis file holds formatted text.  Saved as plain text, "
+                                  "it keeps the text alone and all of its formatting is "
+                                  "lost.  Save anyway?");
+        return c.messages.show(question, MsgStyle::YesNoCancel + MsgStyle::Exclamation) ==
+               MsgAnswer::Yes;
+    }
+
     Outcome failed(const RuntimeFailure &failure)
     {
         if (failure.number() == CancelErrorNumber)
             return Outcome::End;
+        if (failure.number() == FolderNotSyncedNumber) {
+            // The file is in place: the user is told it may not last, and the save goes on.
+            showFileFailure(c.messages, failure, name);
+            return Outcome::Continue;
+        }
         const FileErrorRow *row = fileErrorRow(failure.number(), TableUser::Save);
         if (!row) {
             showFileFailure(c.messages, failure, name);
@@ -94,6 +145,7 @@ private:
 
     OutputFile m_fileNumber1;
     std::optional<QByteArray> m_bytes;
+    QString m_mayLoseFormatting; // the name the user agreed to save over as plain text
 };
 
 } // namespace
@@ -107,7 +159,11 @@ void saveDocument(const DocumentControls &controls, From from)
         /* 1 */ [&] { save.readName(); },
         /* 2 */ [&] { dialog.setFilter(QString::fromLatin1(FileTypeList)); },
         // 3. The name test: exactly the untitled name, case and blanks included.
-        /* 3 */ [&] { unnamed = save.name == QLatin1String(UntitledName); },
+        // After an Open the name is still the earlier document's: ask, as for no name.
+        /* 3 */
+        [&] {
+            unnamed = save.name == QLatin1String(UntitledName) || controls.history.openedFile();
+        },
         /* 3a */
         [&] {
             if (unnamed)

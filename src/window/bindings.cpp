@@ -134,7 +134,8 @@ void bindTextCommands(FrmMain &w)
 
 DocumentControls FrmMain::documentControls()
 {
-    return {*this, *txtEditor, *saveAsDialog, *openDialog, m_services.messages, *m_files};
+    return {*this,    *txtEditor,   *saveAsDialog, *openDialog, m_services.messages,
+            *m_files, m_saveHistory};
 }
 
 PrintControls FrmMain::printControls()

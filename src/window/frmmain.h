@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/savehistory.h"
 #include "platform/services/services.h"
 
 #include <QMainWindow>
@@ -130,6 +131,7 @@ private:
 
     Services m_services;
     FileSystem *m_files = nullptr;
+    SaveHistory m_saveHistory;
 };
 
 } // namespace tarvex

@@ -92,17 +92,17 @@ class RtfTest(DesktopTest):
 
         # "brave" with the keyboard, then bold.
         editor.key("ctrl+Home", *["Right"] * 6, *["shift+Right"] * 5, "ctrl+b")
-        # File, then down to "Save as Formated Text...", which has no access key.
+        # File, then down to "Save as Formated Text...", which has no access key. After an
+        # Open the document name is still the earlier one, so it asks where the text goes.
         editor.key("alt+f", *["Down"] * 4, "Return")
-        # Open leaves the document name as it was: the untitled name, in the start folder.
-        saved = os.path.join(self.folder, "NoName.txt")
+        saved = os.path.join(self.folder, "saved.rtf")
+        editor.wait_window_gone(editor.choose_in_file_dialog("Save As", saved))
         wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0,
                    "the formatted save")
         with open(saved, "rb") as file:
             self.assertTrue(file.read().startswith(b"{\\rtf1"))
-        reread = os.path.join(self.folder, "saved.rtf")
-        shutil.copyfile(saved, reread)
-        self.assertEqual(self.office.runs(reread),
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "NoName.txt")))
+        self.assertEqual(self.office.runs(saved),
                          [("Hello ", False), ("brave", True), (" world", False)])
 
 

@@ -24,6 +24,7 @@ public:
     {
         m_disk.reach(FaultyDisk::Stage::Close, m_path);
         m_real->commit();
+        m_disk.reach(FaultyDisk::Stage::FolderSync, m_path);
     }
 
 private:

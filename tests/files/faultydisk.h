@@ -8,16 +8,18 @@ namespace tarvex {
 
 // The disk, with failures a test asks for at each stage of a read or a save: the kernel
 // cannot be made to fail these on demand (a drive without a medium, a device error at the
-// close). Each fault carries its number and fails the next calls of its stage.
+// close, a folder that will not sync). Each fault carries its number and fails the next calls of
+// its stage.
 class FaultyDisk : public FileSystem
 {
 public:
     enum class Stage
     {
         Read,
-        Open,  // beginning a replacement: the save's open of file number 1
-        Write, // writing into it
-        Close  // committing it
+        Open,      // beginning a replacement: the save's open of file number 1
+        Write,     // writing into it
+        Close,     // committing it
+        FolderSync // after a commit put the file in place: its folder's sync
     };
 
     // The next `times` calls of the stage fail with number.

@@ -11,11 +11,13 @@
 #include "platform/fileio/fileerrno.h"
 #include "platform/richtext/richtextbox.h"
 #include "platform/rtf/documentruns.h"
+#include "platform/services/messagebox.h"
 #include "window/frmmain.h"
 
 #include <QAction>
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -169,13 +171,15 @@ private slots:
         QCOMPARE(w->entries(), QStringList{"letter.txt"});
     }
 
-    void readOnlyFolderShowsOneMessageAndLeavesNoFile_data()
+    // A folder that may not be written: a new file is refused in one message and leaves
+    // nothing; an earlier file that may be written is written in place.
+    void readOnlyFolder_data()
     {
         QTest::addColumn<bool>("existing");
         QTest::newRow("new file") << false;
         QTest::newRow("earlier file") << true;
     }
-    void readOnlyFolderShowsOneMessageAndLeavesNoFile()
+    void readOnlyFolder()
     {
         QFETCH(bool, existing);
         QTemporaryDir locked;
@@ -184,21 +188,104 @@ private slots:
             writeFileBytes(target, "the earlier letter");
         window()->saveAsDialog->setFileName(target);
         editor().setText(QStringLiteral("new words"));
-        services().messages.answer(1);
+        if (!existing)
+            services().messages.answer(1);
         {
             ReadOnlyFolder readOnly(locked.path());
             saveFormatted();
         }
 
-        QCOMPARE(services().messages.count(), 1);
-        const ShownMessageBox &box = services().messages.last();
-        QCOMPARE(box.buttons(), 0);
-        QVERIFY2(box.text.contains(target), qPrintable(box.text));
         QCOMPARE(QDir(locked.path()).entryList(QDir::Files | QDir::Hidden),
                  existing ? QStringList{"locked.rtf"} : QStringList{});
-        if (existing)
-            QCOMPARE(fileBytes(target), QByteArray("the earlier letter"));
+        if (existing) {
+            QCOMPARE(services().messages.count(), 0);
+            QVERIFY(fileBytes(target).startsWith("{\\rtf1"));
+        } else {
+            QCOMPARE(services().messages.count(), 1);
+            const ShownMessageBox &box = services().messages.last();
+            QCOMPARE(box.buttons(), 0);
+            QVERIFY2(box.text.contains(target), qPrintable(box.text));
+        }
         QCOMPARE(window()->windowTitle(), QStringLiteral("NoName.txt  -  Tarvex 2.0b"));
+    }
+
+    // The untitled name lands in the working folder: a NoName.txt there that this run did
+    // not write is replaced only after a Yes; one it wrote is replaced without a question.
+    void anEarlierNoNameIsReplacedOnlyAfterAYes_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << MsgAnswer::Yes;
+        QTest::newRow("No") << MsgAnswer::No;
+    }
+    void anEarlierNoNameIsReplacedOnlyAfterAYes()
+    {
+        QFETCH(int, answer);
+        writeFileBytes(path("NoName.txt"), "someone's notes");
+        editor().setText(QStringLiteral("new words"));
+        services().messages.answer(answer);
+        saveFormatted();
+
+        QCOMPARE(services().messages.count(), 1);
+        const ShownMessageBox &box = services().messages.last();
+        QCOMPARE(box.style, MsgStyle::YesNo + MsgStyle::Exclamation);
+        QVERIFY2(box.text.startsWith(path("NoName.txt")), qPrintable(box.text));
+        QCOMPARE(services().dialogs.count(), 0);
+        const QByteArray written = fileBytes(path("NoName.txt"));
+        if (answer == MsgAnswer::No) {
+            QCOMPARE(written, QByteArray("someone's notes"));
+            QCOMPARE(w->disk.calls(Stage::Open), 0);
+            return;
+        }
+        QVERIFY(written.startsWith("{\\rtf1"));
+        // Written by this run now: the next formatted save asks nothing.
+        editor().setText(QStringLiteral("newer words"));
+        saveFormatted();
+        QCOMPARE(services().messages.count(), 1);
+        QVERIFY(fileBytes(path("NoName.txt")).contains("newer words"));
+        QCOMPARE(w->entries(), QStringList{"NoName.txt"});
+    }
+
+    // After an Open the document name is still the earlier document's: the formatted save
+    // asks for the name as Save does, starting at the opened file, instead of writing over
+    // the earlier document.
+    void afterAnOpenAsksForTheName_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void afterAnOpenAsksForTheName()
+    {
+        QFETCH(bool, confirmed);
+        writeFileBytes(path("notes.txt"), "the earlier notes\r\n");
+        window()->saveAsDialog->setFileName(path("notes.txt"));
+        writeFileBytes(path("letter.txt"), "the letter");
+        services().dialogs.answerOpen(path("letter.txt"));
+        window()->cmdOpen->click();
+        const QString chosen = path("letter.rtf");
+        if (confirmed)
+            services().dialogs.answerSave(chosen);
+        else
+            services().dialogs.cancelSave();
+        saveFormatted();
+
+        QCOMPARE(services().dialogs.count(DialogKind::Save), 1);
+        const FileDialogRequest &shown = services().dialogs.last().file;
+        QCOMPARE(shown.fileName, path("letter.txt"));
+        QCOMPARE(shown.flags, 2);
+        QCOMPARE(fileBytes(path("notes.txt")), QByteArray("the earlier notes\r\n"));
+        QCOMPARE(fileBytes(path("letter.txt")), QByteArray("the letter"));
+        QCOMPARE(services().messages.count(), 0);
+        if (!confirmed) {
+            QCOMPARE(window()->saveAsDialog->FileName(), path("notes.txt"));
+            QCOMPARE(fileBytes(chosen), QByteArray("<missing>"));
+            return;
+        }
+        QVERIFY(fileBytes(chosen).startsWith("{\\rtf1"));
+        QCOMPARE(window()->saveAsDialog->FileName(), chosen);
+        // Named now: the next one writes there without a dialog.
+        saveFormatted();
+        QCOMPARE(services().dialogs.count(DialogKind::Save), 1);
     }
 
     // Failures a test cannot make for real reach the user with the system's reason, and

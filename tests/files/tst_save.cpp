@@ -204,6 +204,7 @@ private slots:
         QByteArray expected = "x\r\n";
         for (int round = 0; round < 3; ++round) {
             w->dialogs().answerOpen(name);
+            w->dialogs().answerSave(name);
             run("cmdOpen");
             run("cmdSave");
             expected += "\r\n";
@@ -280,32 +281,77 @@ private slots:
         QCOMPARE(w->title(), QStringLiteral("NoName.txt  -  Tarvex 2.0b"));
     }
 
-    void saveAfterOpenGoesToTheEarlierName()
+    // After an Open the document name is still the earlier document's: Save asks for the
+    // name, starting at the opened file, rather than write the opened text over the earlier
+    // file. Once a name is confirmed, Save writes there without asking.
+    void saveAfterOpenAsksForTheName_data()
     {
-        const QString name = named();
-        writeFileBytes(w->path("other.txt"), "opened text");
-        w->dialogs().answerOpen(w->path("other.txt"));
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("wasNamed");
+        QTest::newRow("Save button of a named document") << "cmdSave" << true;
+        QTest::newRow("Save item of a named document") << "mnuSave" << true;
+        QTest::newRow("Save button of an unnamed document") << "cmdSave" << false;
+        QTest::newRow("Save As of a named document") << "mnuSaveAs" << true;
+    }
+    void saveAfterOpenAsksForTheName()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, wasNamed);
+        const QString earlier = wasNamed ? named() : QString();
+        const QString opened = w->path("other.txt");
+        writeFileBytes(opened, "opened text");
+        w->dialogs().answerOpen(opened);
         run("cmdOpen");
-        run("cmdSave");
-        QCOMPARE(fileBytes(name), QByteArray("opened text\r\n"));
-        QCOMPARE(fileBytes(w->path("other.txt")), QByteArray("opened text"));
-        QCOMPARE(w->title(), DocumentWindow::titleFor(name));
+        w->dialogs().answerSave(opened);
+        run(control);
+
+        QCOMPARE(w->dialogs().count(DialogKind::Save), 1);
+        const FileDialogRequest &shown = w->dialogs().last().file;
+        QCOMPARE(shown.fileName, opened);
+        QCOMPARE(shown.flags, 2);
+        QCOMPARE(shown.filter, FileTypes);
+        QCOMPARE(fileBytes(opened), QByteArray("opened text\r\n"));
+        if (wasNamed)
+            QCOMPARE(fileBytes(earlier), QByteArray("the old letter\r\n"));
+        QCOMPARE(w->title(), DocumentWindow::titleFor(opened));
+        QCOMPARE(saveAsDialog().FileName(), opened);
+
+        editor().setText(QStringLiteral("edited"));
+        run("mnuSave");
+        QCOMPARE(w->dialogs().count(DialogKind::Save), 1);
+        QCOMPARE(fileBytes(opened), QByteArray("edited\r\n"));
     }
 
-    void saveAfterOpenOfAnUnnamedDocumentAsks()
+    // Cancelled, that dialog writes nothing and leaves the earlier name, and the next Save
+    // asks again.
+    void saveAfterOpenCancelledWritesNothing()
     {
-        writeFileBytes(w->path("other.txt"), "opened text");
-        w->dialogs().answerOpen(w->path("other.txt"));
+        const QString earlier = named();
+        const QString opened = w->path("other.txt");
+        writeFileBytes(opened, "opened text");
+        w->dialogs().answerOpen(opened);
+        run("cmdOpen");
+        w->dialogs().cancelSave();
+        run("cmdSave");
+        QCOMPARE(fileBytes(earlier), QByteArray("the old letter\r\n"));
+        QCOMPARE(fileBytes(opened), QByteArray("opened text"));
+        QCOMPARE(saveAsDialog().FileName(), earlier);
+        QCOMPARE(w->messages().count(), 0);
+
         w->dialogs().answerSave(w->path("copy.txt"));
-        run("cmdOpen");
         run("cmdSave");
-        QCOMPARE(w->dialogs().last().file.fileName, Untitled);
+        QCOMPARE(w->dialogs().count(DialogKind::Save), 2);
+        QCOMPARE(w->dialogs().last().file.fileName, opened);
         QCOMPARE(fileBytes(w->path("copy.txt")), QByteArray("opened text\r\n"));
+        QCOMPARE(fileBytes(earlier), QByteArray("the old letter\r\n"));
     }
 
+    // New also ends what an earlier Open left: the dialog starts at the untitled name.
     void newUnnamesTheDocument()
     {
-        named();
+        const QString name = named();
+        w->dialogs().answerOpen(name);
+        run("cmdOpen");
         w->messages().answer(MsgAnswer::Yes);
         run("mnuNew");
         w->dialogs().cancelSave();
@@ -465,15 +511,123 @@ private slots:
         QCOMPARE(w->title(), DocumentWindow::titleFor(name));
     }
 
-    void continueAfterTheCloseFinishesTheCommand()
+    // Yes to 58 at the close goes on to the title step, but no file took its place: the title
+    // keeps the old name, and the user is told the document was not saved.
+    void continueAfterAFailedCloseTellsThatNothingWasSaved()
     {
         const QString name = named();
+        const QString renamed = w->path("renamed.txt");
         w->disk.fail(Stage::Close, 58);
-        w->messages().answer({MsgAnswer::Yes});
+        w->dialogs().answerSave(renamed);
+        w->messages().answer({MsgAnswer::Yes, MsgAnswer::Ok});
+        run("mnuSaveAs");
+        QCOMPARE(shownTexts().value(0), tableText(58));
+        QCOMPARE(w->messages().count(), 2);
+        QCOMPARE(w->messages().last().style, MsgStyle::OkOnly + MsgStyle::Exclamation);
+        QVERIFY2(w->messages().last().text.startsWith(renamed + "\n\n"),
+                 qPrintable(w->messages().last().text));
+        QVERIFY(w->messages().last().text.contains(QStringLiteral("not saved")));
+        QCOMPARE(fileBytes(renamed), QByteArray("<missing>"));
+        QCOMPARE(w->entries(), QStringList{"letter.txt"});
+        QCOMPARE(w->title(), DocumentWindow::titleFor(name));
+    }
+
+    // After a failed sync, Linux may report a later sync of the same file as a success for
+    // data that was lost: a retried close writes the whole text again to a new file.
+    void aRetriedCloseWritesTheTextAgainToANewFile()
+    {
+        const QString name = named();
+        w->disk.fail(Stage::Close, 71);
+        w->messages().answer(MsgAnswer::Retry);
         run("cmdSave");
         QCOMPARE(w->messages().count(), 1);
+        QCOMPARE(w->disk.calls(Stage::Open), 2);
+        QCOMPARE(w->disk.calls(Stage::Write), 2);
+        QCOMPARE(w->disk.calls(Stage::Close), 2);
+        QCOMPARE(fileBytes(name), QByteArray("new text\r\n"));
+        QCOMPARE(w->entries(), QStringList{"letter.txt"});
         QCOMPARE(w->title(), DocumentWindow::titleFor(name));
-        QVERIFY(editor().hasFocus());
+    }
+
+    // A folder that cannot be synced after the file took its place: the file is written but
+    // may not survive a crash. The user is told, and the save goes on to its end.
+    void anUnsyncedFolderIsTold_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("focusToEditor");
+        QTest::newRow("Save button") << "cmdSave" << true;
+        QTest::newRow("Save As") << "mnuSaveAs" << false;
+    }
+    void anUnsyncedFolderIsTold()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, focusToEditor);
+        const QString name = named();
+        const QString saved = control == "mnuSaveAs" ? w->path("renamed.txt") : name;
+        if (control == "mnuSaveAs")
+            w->dialogs().answerSave(saved);
+        w->disk.fail(Stage::FolderSync, FolderNotSyncedNumber);
+        w->messages().answer(MsgAnswer::Ok);
+        run(control);
+        QCOMPARE(w->messages().count(), 1);
+        QCOMPARE(w->messages().last().style, MsgStyle::OkOnly + MsgStyle::Exclamation);
+        QVERIFY(w->messages().last().text.startsWith(saved + "\n\n"));
+        QCOMPARE(fileBytes(saved), QByteArray("new text\r\n"));
+        QCOMPARE(w->title(), DocumentWindow::titleFor(saved));
+        QCOMPARE(editor().hasFocus(), focusToEditor);
+    }
+
+    // Plain text over a file that holds RTF loses all of its formatting: asked first, and
+    // nothing is written unless the answer is Yes.
+    void plainSaveOverFormattedTextAsks_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<int>("answer");
+        const QByteArray rtf = "{\\rtf1\\ansi {\\b formatted}\\par}";
+        const std::pair<const char *, QByteArray> files[] = {
+            {"RTF", rtf}, {"RTF after a UTF-8 mark", "\xEF\xBB\xBF" + rtf}};
+        const std::pair<const char *, int> answers[] = {
+            {"Yes", MsgAnswer::Yes}, {"No", MsgAnswer::No}, {"Cancel", MsgAnswer::Cancel}};
+        for (const auto &[kind, old] : files) {
+            for (const auto &[said, answer] : answers)
+                QTest::addRow("Save over %s, %s", kind, said) << "cmdSave" << old << answer;
+        }
+        QTest::newRow("Save As onto RTF, No") << "mnuSaveAs" << rtf << MsgAnswer::No;
+        QTest::newRow("Save As onto RTF, Yes") << "mnuSaveAs" << rtf << MsgAnswer::Yes;
+    }
+    void plainSaveOverFormattedTextAsks()
+    {
+        QFETCH(QString, control);
+        QFETCH(QByteArray, old);
+        QFETCH(int, answer);
+        const QString name = named(old);
+        const QString title = w->title();
+        if (control == "mnuSaveAs")
+            w->dialogs().answerSave(name);
+        w->messages().answer(answer);
+        run(control);
+        QCOMPARE(w->messages().count(), 1);
+        QCOMPARE(w->messages().last().style, MsgStyle::YesNoCancel + MsgStyle::Exclamation);
+        QVERIFY(w->messages().last().text.startsWith(name + "\n\n"));
+        QVERIFY(w->messages().last().text.contains(QStringLiteral("formatting")));
+        const bool saved = answer == MsgAnswer::Yes;
+        QCOMPARE(fileBytes(name), saved ? QByteArray("new text\r\n") : old);
+        QCOMPARE(w->disk.calls(Stage::Open), saved ? 1 : 0);
+        QCOMPARE(w->entries(), QStringList{"letter.txt"});
+        QCOMPARE(w->title(), title);
+    }
+
+    // A retried open meets the same file: the question is not asked again.
+    void aRetriedOpenDoesNotAskAboutFormattingAgain()
+    {
+        const QString name = named("{\\rtf1 x}");
+        w->disk.fail(Stage::Open, 71);
+        w->messages().answer({MsgAnswer::Yes, MsgAnswer::Retry});
+        run("cmdSave");
+        QCOMPARE(w->messages().count(), 2);
+        QCOMPARE(w->messages().last().text, tableText(71));
+        QCOMPARE(fileBytes(name), QByteArray("new text\r\n"));
     }
 
     void answersThatEnd_data()

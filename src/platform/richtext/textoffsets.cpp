@@ -159,8 +159,8 @@ void TextOffsets::rebuild() const
     m_marks.clear();
     m_extra = 0;
     // Most documents hold no line separator or picture at all. A vectorised search of the
-    // text where the document keeps it tells that many times sooner than a walk over every
-    // paragraph's text, which looks each paragraph up and copies it.
+    // raw text tells that many times sooner than a walk over every paragraph's text, which
+    // looks each paragraph up and copies it.
     bool marks = false;
     forEachRawTextPiece(m_document,
                         [&marks](QStringView piece) { marks = marks || holdsMarks(piece); });

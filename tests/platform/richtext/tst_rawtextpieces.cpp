@@ -1,5 +1,5 @@
-// The document's raw text read in pieces where the document keeps it: joined, the pieces
-// are toRawText, whatever order the edits left the text in the document's storage.
+// The document's raw text in pieces: joined, the pieces are toRawText, whatever order the
+// edits left the text in the document's storage.
 #include "platform/richtext/rawtextpieces.h"
 
 #include <QRandomGenerator>

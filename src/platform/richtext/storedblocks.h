@@ -5,11 +5,9 @@
 #include <QTextBlock>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class QTextDocument;
-class QTextDocumentPrivate;
 class QTextTable;
 
 namespace tarvex {
@@ -22,34 +20,30 @@ struct StoredPiece
     int charFormatIndex = 0;
 };
 
-// What ends a paragraph in the document's storage: its break, the mark a table cell begins
-// after, or a table's or frame's end. Each one is its own; 0 stands for none.
+// What ends a paragraph: its break, the mark a table cell begins after, or a table's or
+// frame's end, each a character of the document's own. A mark is that character's position
+// plus one, so each is its own and 0 stands for none.
 using StoredMark = std::uint32_t;
 
-// A document's paragraphs read where the document keeps their text. Taken one after another
-// in document order, a paragraph costs no look-up of its place: QTextBlock::begin() looks up
-// each paragraph's position and its first fragment's, and QTextFragment::text() copies.
-// A paragraph out of that order is found first. The document must not change while its
-// paragraphs are read.
+// A document's paragraphs read from one copy of the document's text (toRawText, whose
+// positions are the document's): a paragraph's fragments are views into it, so no fragment's
+// text is copied. Taken one after another in document order, a paragraph's place follows
+// from the one before; one out of that order is looked up. The document must not change
+// while its paragraphs are read.
 class StoredBlocks
 {
 public:
     explicit StoredBlocks(const QTextDocument &document);
 
     // The fragments of block in order, as QTextBlock::iterator gives them, its break left
-    // out, replacing pieces (which stay valid until the next take); returns the mark that
+    // out, replacing pieces (which stay valid as long as this object); returns the mark that
     // ends it.
     StoredMark take(const QTextBlock &block, std::vector<StoredPiece> &pieces);
 
 private:
-    // The two pieces' text as one, where it is kept or else in m_joined.
-    QStringView joined(QStringView first, QStringView second, int room);
-
-    const QTextDocumentPrivate *m_storage;
-    QString m_text;               // holds the text the pieces view
-    QTextBlock m_next;            // the paragraph after the last one taken
-    std::uint32_t m_fragment = 0; // the first fragment of m_next
-    std::u16string m_joined;      // joined text that is not in one place in m_text
+    QString m_text;    // the document's raw text, which the pieces view
+    QTextBlock m_next; // the paragraph after the last one taken
+    int m_nextPosition = 0;
 };
 
 // A table's cells as their marks: the mark each place's cell begins after, row by row (a

@@ -1,9 +1,8 @@
-// StoredBlocks reads paragraphs and table cells where Qt keeps them, through its private
-// API; these cases hold it to what the public API says of the same document: each
-// paragraph's fragments and their formats, whatever order the paragraphs are taken in; one
-// mark of its own ending each paragraph; and a table's cells as the marks that end the
-// paragraph before each cell and the table's last one. Should a Qt release keep its
-// documents otherwise, these fail before a saved file is wrong.
+// StoredBlocks reads paragraphs from one copy of the document's text and table cells as the
+// marks that end paragraphs; these cases hold it to what QTextBlock::iterator and QTextTable
+// say of the same document: each paragraph's fragments and their formats, whatever order the
+// paragraphs are taken in; one mark of its own ending each paragraph; and a table's cells as
+// the marks that end the paragraph before each cell and the table's last one.
 #include "platform/richtext/storedblocks.h"
 
 #include <QHash>

@@ -2,17 +2,14 @@
 
 #include <QByteArray>
 #include <QFontDatabase>
+#include <QStringList>
 #include <fontconfig/fontconfig.h>
-#include <qpa/qplatformfontdatabase.h>
 
 #include <memory>
 
 namespace tarvex {
 
 namespace {
-
-// The families the window's controls are designed in.
-const char *const designedFamilies[] = {"Times New Roman", "Tahoma", "MS Sans Serif"};
 
 void installFontconfigAliases()
 {
@@ -67,38 +64,26 @@ QString fontconfigMatch(const QString &family)
     return QString::fromUtf8(reinterpret_cast<const char *>(matched));
 }
 
-QString standInAmong(const QStringList &installed, const QString &designed)
+} // namespace
+
+QString standInFamily(const QString &designed)
 {
+    const QStringList installed = QFontDatabase::families();
     if (installed.contains(designed))
         return designed;
     const QString matched = fontconfigMatch(designed);
     return installed.contains(matched) ? matched : designed;
 }
 
-} // namespace
-
-QString standInFamily(const QString &designed)
-{
-    return standInAmong(QFontDatabase::families(), designed);
-}
-
 void installFontSubstitutes()
 {
+    // Qt finds a family it does not have among fontconfig's fallbacks for it, whose first is
+    // the face fontconfig matches: with the alias, each designed family shows its stand-in
+    // and keeps its own name in every font that asks for it. A Qt font substitute would add
+    // nothing but a second look-up, as Qt tries the fallbacks of the family asked for before
+    // its substitutes.
     static const bool installed = [] {
         installFontconfigAliases();
-        // Qt looks a family it does not have under that name up among fontconfig's sorted
-        // fallbacks, once per family and style, which costs about as much as loading the
-        // face. Known to Qt as another name of its stand-in, a designed family is found
-        // at once, shows the same face, and keeps its own name in every font that asks
-        // for it.
-        // The installed families are listed once for all the designed ones.
-        const QStringList installed = QFontDatabase::families();
-        for (const char *designed : designedFamilies) {
-            const QString family = QString::fromLatin1(designed);
-            const QString standIn = standInAmong(installed, family);
-            if (standIn != family)
-                QPlatformFontDatabase::registerAliasToFontFamily(standIn, family);
-        }
         return true;
     }();
     (void)installed;

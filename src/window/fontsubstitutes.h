@@ -5,8 +5,7 @@
 namespace tarvex {
 
 // Maps the fonts the design names to metric-compatible free fonts where fontconfig has no
-// alias of its own, and lets Qt find each designed family under its own name. Safe to call
-// more than once.
+// alias of its own. Safe to call more than once.
 void installFontSubstitutes();
 
 // The installed family that shows text asked for in `designed`: the family itself when Qt

@@ -21,7 +21,7 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev qt6-svg-dev libqt6svg6
+build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
     qt6-qpa-plugins libgl-dev libxkbcommon-dev fontconfig libfontconfig-dev fonts-liberation
     fonts-dejavu-core)
 

@@ -31,6 +31,11 @@ foreach(dependency libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 lib
         message(FATAL_ERROR "the package does not depend on ${dependency}")
     endif()
 endforeach()
+# Built on Qt's public API alone, the package installs beside any Qt 6 update: no pin to the
+# exact Qt build it was made with.
+if(fields MATCHES "qt6-base-(private-)?abi")
+    message(FATAL_ERROR "the package is pinned to one Qt build: ${fields}")
+endif()
 
 execute_process(COMMAND ${DPKG_DEB} --contents ${debs} OUTPUT_VARIABLE contents)
 set(id org.tarvex.Tarvex)

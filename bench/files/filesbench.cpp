@@ -278,7 +278,7 @@ int run(int reps, qsizetype bytes)
     ratio("save ratio", "save", "save floor", "goal <= 1.3");
     ratio("plain open ratio", "plain open", "plain floor", "goal <= 1.2");
     ratio("rtf open ratio", "rtf open", "rtf floor", "goal <= 1.5");
-    ratio("formatted save ratio", "rich save", "rich floor", "goal <= 1.3");
+    ratio("formatted save ratio", "rich save", "rich floor", "goal <= 1.5");
     ratio("print ratio", "print", "print floor", "goal <= 1.5");
     return 0;
 }

@@ -21,14 +21,17 @@ void chooseSelectionFont(CommonDialog &fontDialog, RichTextBox &editor)
     fontDialog.setFlags(DialogFlags::ScreenFontsEffectsForceExist);
     // 2. A cancel leaves the dialog's values as they were; they are applied all the same.
     fontDialog.ShowFont();
-    // 3. Each value read from the dialog right before it is written.
-    editor.setSelFontName(fontDialog.FontName());
-    editor.setSelFontSize(fontDialog.FontSize());
-    editor.setSelBold(fontDialog.FontBold());
-    editor.setSelItalic(fontDialog.FontItalic());
-    editor.setSelUnderline(fontDialog.FontUnderline());
-    editor.setSelStrikeThru(fontDialog.FontStrikethru());
-    editor.setSelColor(fontDialog.Color());
+    // 3. Each value read from the dialog right before it is written; one Undo takes all
+    // seven back.
+    editor.asOneUndoStep([&] {
+        editor.setSelFontName(fontDialog.FontName());
+        editor.setSelFontSize(fontDialog.FontSize());
+        editor.setSelBold(fontDialog.FontBold());
+        editor.setSelItalic(fontDialog.FontItalic());
+        editor.setSelUnderline(fontDialog.FontUnderline());
+        editor.setSelStrikeThru(fontDialog.FontStrikethru());
+        editor.setSelColor(fontDialog.Color());
+    });
 }
 
 } // namespace tarvex

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace tarvex;
@@ -97,6 +98,88 @@ private slots:
         QCOMPARE(editor.Text(), QString("abc def"));
         m_w->key(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(editor.Text() != QString("abc def"));
+    }
+
+    // Typing right after a command is a step of its own: the first Ctrl+Z takes back the
+    // typing alone, the second the command alone.
+    void typingAfterACommandIsItsOwnStep_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("afterCommand");
+        QTest::addRow("paste at the end") << "one two three"
+                                          << "paste"
+                                          << "one two threetwo";
+        QTest::addRow("uppercase") << "one two three"
+                                   << "uppercase"
+                                   << "one TWO three";
+        QTest::addRow("lowercase") << "ONE TWO THREE"
+                                   << "lowercase"
+                                   << "ONE two THREE";
+    }
+    void typingAfterACommandIsItsOwnStep()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, command);
+        QFETCH(QString, afterCommand);
+        FrmMain &w = m_w->window();
+        RichTextBox &editor = m_w->editor();
+        m_w->keys(typed);
+        m_w->drag(4, 7);
+
+        if (command == "paste") {
+            QTest::mouseClick(w.cmdCopy, Qt::LeftButton);
+            m_w->key(Qt::Key_End);
+            QTest::mouseClick(w.cmdPaste, Qt::LeftButton);
+        }
+        if (command == "uppercase")
+            w.mnuUpper->trigger();
+        if (command == "lowercase")
+            w.mnuLower->trigger();
+        QCOMPARE(editor.Text(), afterCommand);
+        m_w->keys("zz");
+        QVERIFY(editor.Text() != afterCommand);
+
+        m_w->key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.Text(), afterCommand);
+        m_w->key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.Text(), typed);
+    }
+
+    // The dialog's seven values are one step, after OK as after Cancel (which applies the
+    // values the dialog started with).
+    void fontDialogIsOneStep_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addRow("OK") << true;
+        QTest::addRow("Cancel") << false;
+    }
+    void fontDialogIsOneStep()
+    {
+        QFETCH(bool, ok);
+        FrmMain &w = m_w->window();
+        RichTextBox &editor = m_w->editor();
+        m_w->keys("one two three");
+        m_w->drag(4, 7);
+        const QString before = editor.document().toHtml();
+        if (ok)
+            m_w->services().dialogs.answerFont(
+                FontChoice{QStringLiteral("Serif"), 20.0f, true, true, true, true, 0x000000FFu});
+        else
+            m_w->services().dialogs.cancelFont();
+
+        w.mnuFontType->trigger();
+        const QString after = editor.document().toHtml();
+        QVERIFY(after != before);
+
+        m_w->key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.document().toHtml(), before);
+        m_w->key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor.document().toHtml(), after);
+        // Then back past the dialog, the typing undoes.
+        m_w->key(Qt::Key_Z, Qt::ControlModifier);
+        m_w->key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(editor.Text() != QString("one two three"));
     }
 
 private:

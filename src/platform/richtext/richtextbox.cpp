@@ -12,6 +12,7 @@
 #include "platform/richtext/richtexteditor.h"
 #include "platform/richtext/selectionstyle.h"
 #include "platform/richtext/textoffsets.h"
+#include "platform/richtext/undostep.h"
 #include "platform/rtf/rtfwriter.h"
 
 #include <QGuiApplication>
@@ -243,7 +244,7 @@ void RichTextBox::setText(const QString &text)
         cursor.setBlockFormat(QTextBlockFormat());
         cursor.setBlockCharFormat(QTextCharFormat());
         cursor.insertText(toDocumentText(text), QTextCharFormat());
-        cursor.endEditBlock();
+        endUndoStep(cursor);
         // A frame (a table) that the cursor could not take out leaves more than the text.
         if (d->doc().characterCount() != cursor.position() + 1 ||
             !d->doc().rootFrame()->childFrames().isEmpty())
@@ -284,7 +285,7 @@ void RichTextBox::setSelText(const QString &text)
         cursor.beginEditBlock();
         cursor.removeSelectedText();
         cursor.insertText(toDocumentText(text), format);
-        cursor.endEditBlock();
+        endUndoStep(cursor);
         d->edit->setTextCursor(cursor);
     }
     emit Change();
@@ -340,7 +341,7 @@ void RichTextBox::mapSelCharacters(const std::function<QString(QStringView)> &ma
                               QTextCursor::KeepAnchor);
             write.insertText(rewrite.text, rewrite.format);
         }
-        write.endEditBlock();
+        endUndoStep(write);
     }
     cursor.setPosition(to);
     d->edit->setTextCursor(cursor);
@@ -470,6 +471,14 @@ void RichTextBox::setSelFontSize(float points)
     QTextCharFormat format;
     format.setFontPointSize(points);
     mergeSelectionFormat(format);
+}
+
+void RichTextBox::asOneUndoStep(const std::function<void()> &writes)
+{
+    QTextCursor step(&d->doc());
+    step.beginEditBlock();
+    const auto end = qScopeGuard([&] { step.endEditBlock(); });
+    writes();
 }
 
 void RichTextBox::replaceDocument(std::unique_ptr<QTextDocument> document)

@@ -89,6 +89,9 @@ public:
     void setSelColor(std::uint32_t color); // 0x00BBGGRR
     void setSelFontName(const QString &name);
     void setSelFontSize(float points); // in points; zero or less changes nothing
+    // Runs writes as one undo step: each formatting write above is otherwise a step of its
+    // own. Writes that change nothing make no step.
+    void asOneUndoStep(const std::function<void()> &writes);
 
     // Replaces all content by the file: RTF when it starts with {\rtf, plain text otherwise.
     // Fails with FileNotFound (53) for a missing file; a failed load changes nothing. Text

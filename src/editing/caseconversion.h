@@ -17,7 +17,8 @@ enum class LetterCase
 
 // The text with every letter in the wanted case by the locale's rules, one character at a
 // time, so the length never changes: a character whose case form is longer (German
-// sharp s in capitals) or that has none stays as it is.
+// sharp s in capitals) or that has none stays as it is. A Greek capital sigma that ends a
+// word within the text lowercases to the final sigma.
 QString convertedCase(QStringView text, LetterCase wanted, const QLocale &locale);
 
 // Uppercase and Lowercase Convert, from the Special menu and the editor's pop-up: the

@@ -125,6 +125,36 @@ private slots:
                                << "Αβγ"
                                << "ΑΒΓ"
                                << "αβγ";
+        // A capital sigma that ends a word lowercases to the final form, whatever the locale;
+        // apostrophes and combining marks do not end the word or start another.
+        QTest::newRow("words ending in sigma") << "el_GR"
+                                               << "ΟΔΟΣ ΣΟΦΟΣ."
+                                               << "ΟΔΟΣ ΣΟΦΟΣ."
+                                               << "οδος σοφος.";
+        QTest::newRow("sigma ending a word, English rules") << "en_US"
+                                                            << "ΟΔΟΣ"
+                                                            << "ΟΔΟΣ"
+                                                            << "οδος";
+        QTest::newRow("sigma alone") << "el_GR"
+                                     << "Σ Σ."
+                                     << "Σ Σ."
+                                     << "σ σ.";
+        QTest::newRow("sigma before an apostrophe and a letter") << "el_GR"
+                                                                 << "ΑΣ'Α"
+                                                                 << "ΑΣ'Α"
+                                                                 << "ασ'α";
+        QTest::newRow("sigma before a combining mark") << "el_GR"
+                                                       << "ΑΣ\u0301 Α"
+                                                       << "ΑΣ\u0301 Α"
+                                                       << "ας\u0301 α";
+        QTest::newRow("sigma after an apostrophe") << "el_GR"
+                                                   << "Α'Σ"
+                                                   << "Α'Σ"
+                                                   << "α'ς";
+        QTest::newRow("sigma after a letter outside the basic plane") << "en_US"
+                                                                      << "\U00010400Σ"
+                                                                      << "\U00010400Σ"
+                                                                      << "\U00010428ς";
         QTest::newRow("outside the basic plane") << "en_US"
                                                  << "a\U00010428b"
                                                  << "A\U00010400B"

@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tarvex;
@@ -143,6 +145,42 @@ private slots:
         QCOMPARE(ControlLooks::of(window()).changedFrom(before), QStringList());
         QCOMPARE(window().lblBold->isVisible(), !bold);
         QCOMPARE(QApplication::focusWidget(), focus);
+    }
+
+    // Qt names a family that several foundries make with its foundry ("Z003 [urw]"); the
+    // document, its RTF font table and the dialog's FontName know the family alone.
+    void aFontNameLosesItsFoundry_data()
+    {
+        QTest::addColumn<QString>("answered");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("foundry") << "Z003 [urw]"
+                                 << "Z003";
+        QTest::newRow("family of two words") << "Nimbus Sans Narrow [UKWN]"
+                                             << "Nimbus Sans Narrow";
+        QTest::newRow("no foundry") << "DejaVu Serif"
+                                    << "DejaVu Serif";
+    }
+    void aFontNameLosesItsFoundry()
+    {
+        QFETCH(QString, answered);
+        QFETCH(QString, family);
+        selectWordTwo();
+        FontChoice choice = serifEverything;
+        choice.name = answered;
+        dialogs().answerFont(choice);
+
+        window().mnuFontType->trigger();
+
+        QCOMPARE(formatAt(editor(), 4).font, family);
+        QCOMPARE(window().fontDialog->FontName(), family);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("font.rtf"));
+        editor().SaveFile(path);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray rtf = saved.readAll();
+        QVERIFY2(rtf.contains(" " + family.toLatin1() + ";}"), rtf.constData());
+        QVERIFY2(!rtf.contains('['), rtf.constData());
     }
 
     void ctrlFRunsIt()

@@ -3,7 +3,23 @@
 #include "platform/dialogs/dialogpresenter.h"
 #include "platform/failures/runtimefailure.h"
 
+#include <QRegularExpression>
+
 namespace tarvex {
+
+namespace {
+
+// Qt names a family that more than one foundry makes "Family [foundry]"; documents,
+// other programs and font matching know it by the family alone.
+QString withoutFoundry(const QString &name)
+{
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^][]*\\]$"));
+    QString family = name;
+    family.remove(foundry);
+    return family.isEmpty() ? name : family;
+}
+
+} // namespace
 
 CommonDialog::CommonDialog(DialogPresenter &presenter, QObject *parent)
     : QObject(parent)
@@ -45,7 +61,7 @@ void CommonDialog::ShowFont()
     const std::optional<FontChoice> font = m_presenter.showFont(current, m_flags);
     if (!font)
         return cancelled();
-    m_fontName = font->name;
+    m_fontName = withoutFoundry(font->name);
     m_fontSize = font->size;
     m_fontBold = font->bold;
     m_fontItalic = font->italic;

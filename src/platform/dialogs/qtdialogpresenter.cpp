@@ -4,8 +4,8 @@
 #include "platform/dialogs/commondialog.h"
 #include "platform/dialogs/fontcolorbutton.h"
 #include "platform/dialogs/qtfiledialog.h"
+#include "platform/services/ownerwindow.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDatabase>
@@ -27,22 +27,10 @@ namespace {
 // Font dialog flags of the common dialog that change what Qt's dialog shows.
 constexpr std::int32_t FontEffects = 0x100; // the underline and strikeout boxes
 
-// The window a dialog shown now belongs over. Right after a dialog closes, the platform may
-// still report it as the active window until the activation comes back to its owner; a
-// hidden window is never the owner, its own owner is.
-QWidget *ownerWindow()
-{
-    QWidget *owner = QApplication::activeWindow();
-    while (owner && !owner->isVisible())
-        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
-    return owner;
-}
-
 // Keeps a reused dialog over the window that is active now, so it is modal to it and
 // centred on it, and goes away with it.
 void placeOverActiveWindow(QDialog &dialog)
 {
-    // With no window active (the program is in the background) it stays where it was.
     QWidget *owner = ownerWindow();
     if (owner && owner != &dialog && dialog.parentWidget() != owner)
         dialog.setParent(owner, dialog.windowFlags() | Qt::Dialog);
@@ -103,7 +91,7 @@ std::optional<std::uint32_t> QtDialogPresenter::showColor(std::uint32_t initial)
 QFontDialog &QtDialogPresenter::fontDialog()
 {
     if (!m_fontDialog) {
-        m_fontDialog = new QFontDialog(QApplication::activeWindow());
+        m_fontDialog = new QFontDialog(ownerWindow());
         m_fontDialog->setOption(QFontDialog::DontUseNativeDialog);
         m_fontColor = new FontColorButton(m_fontDialog);
         QLineEdit *sample = nullptr;

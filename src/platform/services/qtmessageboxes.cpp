@@ -1,6 +1,7 @@
 #include "platform/services/qtmessageboxes.h"
 
-#include <QApplication>
+#include "platform/services/ownerwindow.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -45,7 +46,7 @@ QMessageBox::Icon iconOf(int style)
 
 int QtMessageBoxes::show(const QString &text, int style, const QString &title)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(ownerWindow());
     box.setWindowTitle(title.isEmpty() ? QString::fromLatin1(ApplicationTitle) : title);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);

@@ -4,7 +4,7 @@
 
 namespace tarvex {
 
-// Message boxes shown as QMessageBox, modal over the active window.
+// Message boxes shown as QMessageBox, modal over the active window (see ownerWindow).
 //
 // The button sets are OK alone (0), Yes, No, Cancel (3) and Retry, Cancel (5); any other
 // button set shows OK alone. The icon is the stop sign (16) or the exclamation mark (48),

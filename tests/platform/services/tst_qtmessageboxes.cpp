@@ -4,10 +4,12 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -36,7 +38,7 @@ class QtMessageBoxesTest : public QObject
     Q_OBJECT
 
 private:
-    QWidget window;
+    QMainWindow window;
 
     // What the box looked like while it was up.
     struct Seen
@@ -226,11 +228,35 @@ private slots:
         QCOMPARE(seen.format, Qt::PlainText);
     }
 
-    void theBoxIsModalOverTheActiveWindow()
+    // Right after a dialog closes the platform may still report it as the active window,
+    // or report none until the activation comes back: the box belongs to the main window
+    // all the same, for Qt and for the window manager.
+    void theBoxBelongsToTheMainWindow_data()
     {
+        QTest::addColumn<QString>("active");
+        QTest::newRow("the main window active") << "window";
+        QTest::newRow("a closed dialog still active") << "closed dialog";
+        QTest::newRow("no window active") << "none";
+    }
+    void theBoxBelongsToTheMainWindow()
+    {
+        QFETCH(QString, active);
+        QDialog closed(&window);
+        if (active == "closed dialog") {
+            closed.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&closed));
+            closed.hide();
+            QApplication::setActiveWindow(&closed);
+        }
+        if (active == "none")
+            QApplication::setActiveWindow(nullptr);
         Seen seen;
+        QWindow *transientParent = nullptr;
+        ModalPoller::whenShown<QMessageBox>(
+            [&](QMessageBox *box) { transientParent = box->windowHandle()->transientParent(); });
         showAndAnswer(QStringLiteral("x"), 0, QString(), &QWidget::close, &seen);
         QCOMPARE(seen.parent, &window);
+        QCOMPARE(transientParent, window.windowHandle());
     }
 
     void outsideStylesShowOkAlone()

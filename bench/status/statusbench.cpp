@@ -137,7 +137,7 @@ public:
     // Select All from a caret at the start.
     double selectAllMs()
     {
-        const double ms = bestMs(5, [&] {
+        const double ms = bestMs(50, [&] {
             box.setSelStart(0);
             tarvex::selectAll(box);
         });
@@ -201,8 +201,9 @@ int main(int argc, char **argv)
                 "refresh, nothing selected, 10 MB against 1 KB", largeMs * 1000, smallMs * 1000,
                 largeMs / smallMs);
 
-    // Select All: the same cost on a 50 MB document as on a small one.
-    Sample huge(dir, 100000, Styling::Uniform, 5 * DocumentBytes);
+    // Select All: the same cost on a 50 MB document as on a small one, both of runs of 100
+    // characters (Qt shapes the run at each end of the selection to find where to repaint).
+    Sample huge(dir, 500000, Styling::Uniform, 5 * DocumentBytes);
     const double hugeSelectMs = huge.selectAllMs();
     const double smallSelectMs = small.selectAllMs();
     std::printf(

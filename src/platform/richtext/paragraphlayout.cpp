@@ -147,6 +147,7 @@ void ParagraphLayout::updateSpaceAbove(const QTextBlock &block) const
 
 void ParagraphLayout::layOut(const QTextBlock &block) const
 {
+    forgetBounds();
     const int n = block.blockNumber();
     Paragraph &p = m_paragraphs[size_t(n)];
     if (p.dirty) {
@@ -292,6 +293,7 @@ void ParagraphLayout::resetAll()
 
 void ParagraphLayout::noteLengths()
 {
+    forgetBounds();
     const QTextDocument &doc = *document();
     m_lengths.clear();
     m_lengths.reserve(size_t(doc.blockCount()));
@@ -305,6 +307,7 @@ void ParagraphLayout::noteLengths()
 
 void ParagraphLayout::clearLaidOut()
 {
+    forgetBounds();
     // A paragraph still marked holds no lines: none were made, or they were cleared
     // when it was marked. A few laid out (those shown) are looked up; many, walked to.
     const QTextDocument &doc = *document();
@@ -338,6 +341,7 @@ void ParagraphLayout::replaceRange(int first, int removed, int inserted)
 
 void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
+    forgetBounds();
     const QTextDocument &doc = *document();
     if (!m_framesReported && !suits(doc)) {
         m_framesReported = true;
@@ -466,9 +470,23 @@ QRectF ParagraphLayout::blockBoundingRect(const QTextBlock &block) const
     ensureLaidOut(block);
     place(block);
     const QTextLayout *layout = block.layout();
-    QRectF rect = layout->boundingRect();
+    const auto known = std::find_if(m_bounds.begin(), m_bounds.end(),
+                                    [layout](const Bounds &b) { return b.layout == layout; });
+    QRectF rect;
+    if (known != m_bounds.end()) {
+        rect = known->rect;
+    } else {
+        rect = layout->boundingRect();
+        m_bounds[m_nextBounds] = {layout, rect};
+        m_nextBounds = (m_nextBounds + 1) % m_bounds.size();
+    }
     rect.moveTopLeft(layout->position());
     return rect;
+}
+
+void ParagraphLayout::forgetBounds() const
+{
+    m_bounds.fill(Bounds());
 }
 
 int ParagraphLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const

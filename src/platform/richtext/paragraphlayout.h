@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTimer>
 
+#include <array>
 #include <vector>
 
 class QTextBlock;
@@ -112,6 +113,17 @@ private:
     int m_lengthsTotal = 0;
     bool m_lengthsCurrent = false;
     QTimer m_background;
+    // The bounding rectangles of the last paragraphs asked for, by their layout, until any
+    // paragraph's lines change: QTextLayout::boundingRect walks every line, and a selection
+    // asks for those of the paragraphs it starts and ends in each time it changes.
+    struct Bounds
+    {
+        const QTextLayout *layout = nullptr;
+        QRectF rect;
+    };
+    mutable std::array<Bounds, 2> m_bounds;
+    mutable std::size_t m_nextBounds = 0;
+    void forgetBounds() const;
 };
 
 } // namespace tarvex

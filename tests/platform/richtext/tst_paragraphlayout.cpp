@@ -325,6 +325,10 @@ private slots:
     {
         QFETCH(Build, edit);
         const auto ours = laidOutDocument(40);
+        // The first paragraphs' rectangles asked for again, as a selection of them does:
+        // what the layout remembers of them must not outlive the edit.
+        for (int n = 3; n >= 0; --n)
+            ours->documentLayout()->blockBoundingRect(ours->findBlockByNumber(n));
         QTextCursor cursor(ours.get());
         edit(cursor);
         compareLayouts(*ours, *freshCopy(*ours));

@@ -23,7 +23,7 @@ install_missing() {
 
 build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
     qt6-qpa-plugins libgl-dev libxkbcommon-dev fontconfig libfontconfig-dev fonts-liberation
-    fonts-dejavu-core)
+    fonts-dejavu-core libcups2-dev)
 
 configure_and_build() {
     cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

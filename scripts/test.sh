@@ -10,8 +10,9 @@ test_packages=(xvfb xauth libreoffice-writer-nogui strace clang libclang-rt-14-d
     # accessibility bus
     openbox xdotool wmctrl xclip x11-utils imagemagick dbus-daemon dbus-bin at-spi2-core
     python3-pyatspi
-    # the printed pages: pdfinfo, pdftotext, pdfimages, pdftoppm
-    poppler-utils)
+    # the printed pages: pdfinfo, pdftotext, pdfimages, pdftoppm; a print service of the
+    # tests' own (the tests start it on a private socket)
+    poppler-utils cups-daemon)
 install_missing "${build_packages[@]}" "${test_packages[@]}"
 configure_and_build -DBUILD_TESTING=ON
 

@@ -8,8 +8,11 @@
 #include "platform/printer/printjob.h"
 #include "platform/richtext/richtextbox.h"
 #include "platform/services/messagebox.h"
+#include "window/documenttitle.h"
 
+#include <QFileInfo>
 #include <QPrinter>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -27,9 +30,18 @@ void askForPrinter(const PrintControls &print)
     print.messages.show(PrintingMessage, MsgStyle::OkOnly + MsgStyle::Critical, PrintingTitle);
 }
 
+// Print queues list a job by its name, so a path is cut to the file name it ends in.
+QString printJobName(const QWidget &window)
+{
+    const QString name = TitleName(window.windowTitle());
+    const QString fileName = QFileInfo(name).fileName();
+    return fileName.isEmpty() ? name : fileName;
+}
+
 // One print job on the program's printer, made by work; a failure is shown in one message.
 void runPrintJob(const PrintControls &print, const std::function<void(PrintJob &)> &work)
 {
+    print.printer.setDocName(printJobName(print.window));
     try {
         PrintJob job(print.printer, print.files);
         work(job);

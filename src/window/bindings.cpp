@@ -140,7 +140,7 @@ DocumentControls FrmMain::documentControls()
 
 PrintControls FrmMain::printControls()
 {
-    return {*printerDialog, m_services.dialogs.printer(), m_services.messages, *m_files};
+    return {*this, *printerDialog, m_services.dialogs.printer(), m_services.messages, *m_files};
 }
 
 void FrmMain::bindEvents()

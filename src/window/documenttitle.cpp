@@ -2,9 +2,20 @@
 
 namespace tarvex {
 
+namespace {
+
+const QString TitleSuffix = QStringLiteral("  -  Tarvex 2.0b");
+
+} // namespace
+
 QString DocumentTitle(const QString &name)
 {
-    return name + QStringLiteral("  -  Tarvex 2.0b");
+    return name + TitleSuffix;
+}
+
+QString TitleName(const QString &caption)
+{
+    return caption.endsWith(TitleSuffix) ? caption.chopped(TitleSuffix.size()) : caption;
 }
 
 } // namespace tarvex

@@ -11,4 +11,7 @@ inline constexpr char UntitledName[] = "NoName.txt";
 // with nothing trimmed, shortened or inserted.
 QString DocumentTitle(const QString &name);
 
+// The name a window caption made by DocumentTitle shows.
+QString TitleName(const QString &caption);
+
 } // namespace tarvex

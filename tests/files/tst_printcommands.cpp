@@ -1,7 +1,9 @@
-// The two Print commands: the Print dialog, the fixed message, and what reaches the printer,
-// here a PDF file read back with poppler's tools.
+// The two Print commands: the Print dialog, the fixed message, and what reaches the printer:
+// a PDF file read back with poppler's tools, or a queue of the test's own print service. No
+// other print service is reached, whatever the machine runs.
 #include "documentwindow.h"
 #include "pdftools.h"
+#include "printservice.h"
 #include "readonlyfolder.h"
 
 #include "files/printcommands.h"
@@ -119,7 +121,41 @@ private:
             window()->mnuPrint->trigger();
     }
 
+    // The printer chosen in the Print dialog is one of the print service's queues.
+    void chooseQueue(const QString &queue)
+    {
+        QPrinter &printer = services().dialogs.printer();
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setOutputFileName(QString());
+        printer.setPrinterName(queue);
+    }
+
+    // The window names an untitled document, or the file just opened by its path.
+    void nameTheDocument(const QString &opened)
+    {
+        if (opened.isEmpty())
+            return;
+        writeFileBytes(w->path(opened), "{\\rtf1 opened}");
+        services().dialogs.answerOpen(w->path(opened));
+        w->run(QStringLiteral("mnuOpen"));
+        QCOMPARE(window()->windowTitle(), DocumentWindow::titleFor(w->path(opened)));
+    }
+
+    static void jobNameRows()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("jobName");
+        for (const bool button : {true, false}) {
+            const char *command = button ? "button" : "menu item";
+            QTest::addRow("%s, untitled", command) << button << QString() << "NoName.txt";
+            QTest::addRow("%s, a file opened", command)
+                << button << QStringLiteral("letter to Ann.rtf") << "letter to Ann.rtf";
+        }
+    }
+
 private slots:
+    void initTestCase() { useNoPrintService(); }
     void init() { w = std::make_unique<DocumentWindow>(); }
     void cleanup() { w.reset(); }
 
@@ -320,6 +356,70 @@ private slots:
         checkPrintingMessage();
         checkOneFailureMessage(QStringLiteral("PDF"));
         QCOMPARE(editor().Text(), QStringLiteral("kept"));
+    }
+
+    // A queue that refuses jobs is told like any other failure, by both commands.
+    void refusedJobIsReported_data()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("button") << true;
+        QTest::newRow("menu item") << false;
+    }
+    void refusedJobIsReported()
+    {
+        QFETCH(bool, button);
+        PrivatePrintService service({"office"});
+        if (!service.failure().isEmpty())
+            QSKIP(qPrintable(service.failure()));
+        service.refuseJobs(QStringLiteral("office"));
+        chooseQueue(QStringLiteral("office"));
+        editor().setText(QStringLiteral("kept"));
+        services().dialogs.answerPrinter(1);
+        expectPrintingMessage();
+        services().messages.answer(MsgAnswer::Ok);
+        printFrom(button);
+        checkPrintingMessage();
+        checkOneFailureMessage(QStringLiteral("\"office\""));
+        QVERIFY2(services().messages.last().text.contains(QStringLiteral("not accepting jobs")),
+                 qPrintable(services().messages.last().text));
+        QCOMPARE(editor().Text(), QStringLiteral("kept"));
+    }
+
+    // The job carries the name the window title gives the document, its file name alone:
+    // the queue lists it so, and a PDF takes it as its title.
+    void jobIsNamedAfterTheDocument_data() { jobNameRows(); }
+    void jobIsNamedAfterTheDocument()
+    {
+        QFETCH(bool, button);
+        QFETCH(QString, opened);
+        QFETCH(QString, jobName);
+        PrivatePrintService service({"office"});
+        if (!service.failure().isEmpty())
+            QSKIP(qPrintable(service.failure()));
+        chooseQueue(QStringLiteral("office"));
+        nameTheDocument(opened);
+        services().dialogs.answerPrinter(1);
+        expectPrintingMessage();
+        printFrom(button);
+        QCOMPARE(services().messages.count(), 1);
+        QCOMPARE(service.jobNames(QStringLiteral("office")), QStringList{jobName});
+    }
+    void pdfIsTitledAfterTheDocument_data() { jobNameRows(); }
+    void pdfIsTitledAfterTheDocument()
+    {
+        QFETCH(bool, button);
+        QFETCH(QString, opened);
+        QFETCH(QString, jobName);
+        nameTheDocument(opened);
+        services().dialogs.answerPrinter(1);
+        expectPrintingMessage();
+        printFrom(button);
+        QCOMPARE(services().messages.count(), 1);
+        const QString info = pdfInfo(printed());
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("(^|\n)Title: +") +
+                                                  QRegularExpression::escape(jobName) +
+                                                  QStringLiteral("\n"))),
+                 qPrintable(info));
     }
 
     void pdfInAReadOnlyFolderIsReportedAndLeavesNoFile_data()

@@ -40,6 +40,9 @@ void PrintJob::start()
     if (m_printer.outputFormat() == QPrinter::NativeFormat) {
         if (!QPrinterInfo::availablePrinterNames().contains(m_printer.printerName()))
             fail(tr("The printer \"%1\" is not available.").arg(m_printer.printerName()));
+        // A printer can also be set to print into a file, which no queue sees.
+        if (m_printer.outputFileName().isEmpty())
+            m_queue.emplace(m_printer.printerName());
         m_started = true;
         return;
     }
@@ -94,10 +97,14 @@ void PrintJob::finish()
         m_files.replaceAtomically(m_pdfPath, m_pdf.data());
         return;
     }
+    const QString refused =
+        tr("The printer \"%1\" did not take the job.").arg(m_printer.printerName());
     // A printer that could not begin the job stays active; one that failed on the way
-    // reports an error or an abort.
+    // reports an error or an abort. Nor does Qt learn whether the queue took the job.
     if (m_printer.printerState() != QPrinter::Idle)
-        fail(tr("The printer \"%1\" did not take the job.").arg(m_printer.printerName()));
+        fail(refused);
+    if (const std::optional<QString> reason = m_queue ? m_queue->refusal() : std::nullopt)
+        fail(refused + u' ' + *reason);
 }
 
 void PrintJob::fail(const QString &reason) const

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/printer/printqueue.h"
+
 #include <QBuffer>
 #include <QPainter>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QPagedPaintDevice;
 class QPdfWriter;
@@ -24,9 +27,10 @@ inline constexpr std::int32_t PrinterErrorNumber = 482;
 //
 // A printer set to print into a PDF file gets its job made in memory, and the file is
 // replaced only once the job is complete, through the file layer: a failure leaves any
-// earlier file whole. A real printer is printed on directly. Whatever goes wrong fails
-// with a RuntimeFailure that carries the reason, at the latest in finish(), so a job never
-// fails unnoticed.
+// earlier file whole. A real printer is printed on directly, and its queue is asked
+// whether it took the job. The job carries the printer's document name. Whatever goes
+// wrong fails with a RuntimeFailure that carries the reason, at the latest in finish(), so
+// a job never fails unnoticed.
 class PrintJob
 {
 public:
@@ -42,8 +46,8 @@ public:
     QPagedPaintDevice &device();
     // A painter on the next page: the first call starts the job, each later one a new page.
     QPainter &nextPage();
-    // Ends the job and hands it over: the PDF file is written, or the printer is checked
-    // to have taken the job. A job with nothing printed writes nothing.
+    // Ends the job and hands it over: the PDF file is written, or the printer's queue is
+    // checked to hold the job. A job with nothing printed writes nothing.
     void finish();
 
 private:
@@ -56,6 +60,7 @@ private:
     QString m_pdfPath;
     QBuffer m_pdf;
     std::unique_ptr<QPdfWriter> m_writer;
+    std::optional<PrintQueue> m_queue;
     QPainter m_painter;
     bool m_started = false;
     bool m_finished = false;

@@ -1,6 +1,8 @@
-// Print jobs on the program's printer: what reaches the PDF file chosen for it, and that a
-// job that cannot print says why and leaves any earlier file whole.
+// Print jobs on the program's printer: what reaches the PDF file chosen for it or a printer's
+// queue, and that a job that cannot print says why and leaves any earlier file whole. No
+// print service is reached but the test's own.
 #include "pdftools.h"
+#include "printservice.h"
 
 #include "platform/failures/runtimefailure.h"
 #include "platform/fileio/fileerrno.h"
@@ -77,6 +79,8 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
+    void initTestCase() { useNoPrintService(); }
+
     void init()
     {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -192,6 +196,57 @@ private slots:
         QString reason;
         QVERIFY(failureOf([&] { job.finish(); }, &reason) != -1);
         QVERIFY2(reason.contains(path("gone/out.pdf")), qPrintable(reason));
+    }
+
+    // A printer's queue is asked whether it took the job: Qt hands the job over when the
+    // painter ends and says nothing of a queue that refuses it.
+    void queueTellsWhetherItTookTheJob_data()
+    {
+        QTest::addColumn<bool>("document");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a document, taken") << true << false;
+        QTest::newRow("painted pages, taken") << false << false;
+        QTest::newRow("a document, refused") << true << true;
+        QTest::newRow("painted pages, refused") << false << true;
+    }
+    void queueTellsWhetherItTookTheJob()
+    {
+        QFETCH(bool, document);
+        QFETCH(bool, refused);
+        PrivatePrintService service({"office"});
+        if (!service.failure().isEmpty())
+            QSKIP(qPrintable(service.failure()));
+        m_printer->setOutputFormat(QPrinter::NativeFormat);
+        m_printer->setOutputFileName(QString());
+        m_printer->setPrinterName(QStringLiteral("office"));
+        // The queue's earlier job is not taken for this one.
+        m_printer->setDocName(QStringLiteral("earlier.rtf"));
+        PrintJob earlier(*m_printer, FileSystem::disk());
+        earlier.nextPage();
+        earlier.finish();
+        if (refused)
+            service.refuseJobs(QStringLiteral("office"));
+
+        m_printer->setDocName(QStringLiteral("letter.rtf"));
+        PrintJob job(*m_printer, FileSystem::disk());
+        QTextDocument text(QStringLiteral("to the queue"));
+        if (document)
+            text.print(&job.device());
+        else
+            job.nextPage().drawText(100, 100, text.toPlainText());
+        QString reason;
+        const int failure = failureOf([&] { job.finish(); }, &reason);
+        if (refused) {
+            QCOMPARE(failure, PrinterErrorNumber);
+            QVERIFY2(reason.contains(QStringLiteral("\"office\"")) &&
+                         reason.contains(QStringLiteral("not accepting jobs")),
+                     qPrintable(reason));
+            QCOMPARE(service.jobNames(QStringLiteral("office")), QStringList({"earlier.rtf"}));
+        } else {
+            QCOMPARE(failure, -1);
+            QCOMPARE(service.jobNames(QStringLiteral("office")),
+                     QStringList({"earlier.rtf", "letter.rtf"}));
+        }
     }
 
     // The printer object stays usable: the next job on it prints.

@@ -336,52 +336,43 @@ private slots:
         QVERIFY(!QFile::exists(printed()));
     }
 
-    // With no printer installed and no PDF file chosen, the user is told; nothing else
-    // changes.
-    void noPrinterIsReported_data()
+    // With no printer installed and no PDF file chosen, or with a printer whose queue
+    // refuses jobs, the user is told; nothing else changes.
+    void printFailureIsReported_data()
     {
         QTest::addColumn<bool>("button");
-        QTest::newRow("button") << true;
-        QTest::newRow("menu item") << false;
+        QTest::addColumn<bool>("refusingQueue");
+        QTest::addColumn<QStringList>("mentions");
+        for (const bool button : {true, false}) {
+            const char *command = button ? "button" : "menu item";
+            QTest::addRow("%s, no printer", command) << button << false << QStringList{"PDF"};
+            QTest::addRow("%s, a queue refusing jobs", command)
+                << button << true << QStringList{"\"office\"", "not accepting jobs"};
+        }
     }
-    void noPrinterIsReported()
+    void printFailureIsReported()
     {
         QFETCH(bool, button);
-        services().dialogs.printer().setOutputFileName(QString());
+        QFETCH(bool, refusingQueue);
+        QFETCH(QStringList, mentions);
+        std::optional<PrivatePrintService> service;
+        if (refusingQueue) {
+            service.emplace(QStringList{"office"});
+            if (!service->failure().isEmpty())
+                QSKIP(qPrintable(service->failure()));
+            service->refuseJobs(QStringLiteral("office"));
+            chooseQueue(QStringLiteral("office"));
+        } else {
+            services().dialogs.printer().setOutputFileName(QString());
+        }
         editor().setText(QStringLiteral("kept"));
         services().dialogs.answerPrinter(1);
         expectPrintingMessage();
         services().messages.answer(MsgAnswer::Ok);
         printFrom(button);
         checkPrintingMessage();
-        checkOneFailureMessage(QStringLiteral("PDF"));
-        QCOMPARE(editor().Text(), QStringLiteral("kept"));
-    }
-
-    // A queue that refuses jobs is told like any other failure, by both commands.
-    void refusedJobIsReported_data()
-    {
-        QTest::addColumn<bool>("button");
-        QTest::newRow("button") << true;
-        QTest::newRow("menu item") << false;
-    }
-    void refusedJobIsReported()
-    {
-        QFETCH(bool, button);
-        PrivatePrintService service({"office"});
-        if (!service.failure().isEmpty())
-            QSKIP(qPrintable(service.failure()));
-        service.refuseJobs(QStringLiteral("office"));
-        chooseQueue(QStringLiteral("office"));
-        editor().setText(QStringLiteral("kept"));
-        services().dialogs.answerPrinter(1);
-        expectPrintingMessage();
-        services().messages.answer(MsgAnswer::Ok);
-        printFrom(button);
-        checkPrintingMessage();
-        checkOneFailureMessage(QStringLiteral("\"office\""));
-        QVERIFY2(services().messages.last().text.contains(QStringLiteral("not accepting jobs")),
-                 qPrintable(services().messages.last().text));
+        for (const QString &mention : mentions)
+            checkOneFailureMessage(mention);
         QCOMPARE(editor().Text(), QStringLiteral("kept"));
     }
 

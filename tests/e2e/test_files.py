@@ -30,6 +30,15 @@ def can_mount_in_a_namespace():
         return probe.returncode == 0
 
 
+def traced_editor(desktop, folder, log, fault):
+    """The editor under strace, with one system call fault injected. -D keeps the editor
+    in the process strace started as, so its window carries that process's id."""
+    process = desktop.spawn(["strace", "-D", "-f", "-qq", "-o", log,
+                             "-e", "trace=openat,fsync,linkat,rename", "-e", fault,
+                             os.environ["TARVEX_BINARY"]], cwd=folder)
+    return Editor(desktop, process=process)
+
+
 class FilesTest(DesktopTest):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="tarvex-files-")
@@ -143,6 +152,53 @@ class FilesTest(DesktopTest):
         self.assertEqual(contents(os.path.join(seen, "old.txt")), old)
         # Nothing half-written is left beside it.
         self.assertEqual(sorted(os.listdir(seen)), ["filler", "old.txt", "ready"])
+
+    def save_under_strace(self, fault):
+        """Types text, starts a save to a new path under the fault, and waits for the box
+        the fault brings up. Returns the editor, the path, the trace file and the box."""
+        if shutil.which("strace") is None:
+            self.skipTest("strace is not installed")
+        log = os.path.join(self.folder, "trace")
+        editor = traced_editor(self.desktop, self.folder, log, fault)
+        self.addCleanup(editor.close)
+        path = os.path.join(self.folder, "letter.txt")
+        editor.type("abc")
+        editor.key("ctrl+s")
+        dialog = editor.choose_in_file_dialog("Save As", path)
+        box, _ = editor.other_window({editor.window, dialog})
+        return editor, path, log, box
+
+    def test_a_retry_after_a_failed_sync_writes_the_text_again_to_a_new_file(self):
+        # After an I/O error Linux may report a later sync of the same file as a success for
+        # data that was lost, so the retry must not sync that file again.
+        editor, path, log, box = self.save_under_strace("inject=fsync:error=EIO:when=1")
+        self.assertIsNone(contents(path))
+        editor.key("Return")  # Retry, the default button
+        editor.wait_window_gone(box)
+        wait_until(lambda: contents(path) == b"abc\r\n", "the saved file")
+        wait_until(lambda: editor.title() == path + TITLE_SUFFIX, "the new title")
+        editor.close()
+        with open(log) as trace:
+            lines = [line for line in trace if "openat(" in line or "fsync(" in line
+                     or "rename(" in line]
+        failed = next(i for i, line in enumerate(lines) if "(INJECTED)" in line)
+        renamed = next(i for i, line in enumerate(lines) if "rename(" in line)
+        # A new file is made unnamed, or under a hidden name where the file system has no
+        # unnamed files; other opens of that name are the file dialog's, reading the folder.
+        self.assertTrue(any("O_TMPFILE" in line or (".tarvex-save-" in line and "O_CREAT" in line)
+                            for line in lines[failed + 1:renamed]),
+                        "no new file between the failed sync and the rename:\n"
+                        + "".join(lines[failed:renamed + 1]))
+        self.assertEqual(sorted(os.listdir(self.folder)), ["letter.txt", "trace"])
+
+    def test_a_folder_that_cannot_be_synced_after_the_save_is_told(self):
+        # The first sync is the new file's, the second its folder's after the rename.
+        editor, path, _, box = self.save_under_strace("inject=fsync:error=EIO:when=2")
+        self.assertEqual(contents(path), b"abc\r\n")
+        editor.key("Return")  # OK
+        editor.wait_window_gone(box)
+        wait_until(lambda: editor.title() == path + TITLE_SUFFIX, "the new title")
+        self.assertEqual(contents(path), b"abc\r\n")
 
 
 if __name__ == "__main__":

@@ -219,16 +219,16 @@ private:
 
 bool readFully(int fd, QByteArray &bytes)
 {
-    char buffer[64 * 1024];
+    constexpr qsizetype Chunk = 64 * 1024;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qsizetype used = bytes.size();
+        bytes.resize(used + Chunk);
+        const ssize_t got = posix::readUpTo(fd, bytes.data() + used, Chunk);
         if (got < 0)
             return false;
-        if (got == 0)
+        bytes.resize(used + got);
+        if (got < Chunk)
             return true;
-        bytes.append(buffer, got);
     }
 }
 

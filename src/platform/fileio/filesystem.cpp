@@ -72,16 +72,13 @@ QByteArray FileSystem::readAll(const QString &path)
             capacity = capacity * 2;
             bytes.resize(capacity);
         }
-        const ssize_t got =
-            ::read(fd.get(), bytes.data() + used, static_cast<std::size_t>(capacity - used));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t got = posix::readUpTo(fd.get(), bytes.data() + used,
+                                            static_cast<std::size_t>(capacity - used));
+        if (got < 0)
             raiseFileError(errno, FileAction::Read, path);
-        }
-        if (got == 0)
-            break;
         used += got;
+        if (used < capacity)
+            break; // the end of the file
     }
     bytes.resize(used);
     return bytes;
@@ -103,19 +100,10 @@ QByteArray FileSystem::readStart(const QString &path, qsizetype length)
     };
     openForReading(path, fd, info);
     QByteArray bytes(length, Qt::Uninitialized);
-    qsizetype used = 0;
-    while (used < length) {
-        const ssize_t got =
-            ::read(fd.get(), bytes.data() + used, static_cast<std::size_t>(length - used));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            raiseFileError(errno, FileAction::Read, path);
-        if (got == 0)
-            break;
-        used += got;
-    }
-    bytes.resize(used);
+    const ssize_t got = posix::readUpTo(fd.get(), bytes.data(), static_cast<std::size_t>(length));
+    if (got < 0)
+        raiseFileError(errno, FileAction::Read, path);
+    bytes.resize(got);
     return bytes;
 }
 

@@ -51,6 +51,22 @@ bool writeFully(int fd, const char *data, std::size_t size)
     return true;
 }
 
+ssize_t readUpTo(int fd, char *data, std::size_t size)
+{
+    std::size_t used = 0;
+    while (used < size) {
+        const ssize_t got = ::read(fd, data + used, size - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(used);
+}
+
 bool Descriptor::close()
 {
     const int fd = std::exchange(m_fd, -1);

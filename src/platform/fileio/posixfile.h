@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 namespace tarvex::posix {
 
@@ -18,6 +19,10 @@ std::string folderOf(const std::string &path);
 // Writes all of data, going on after short writes; false with errno set when the system
 // refuses the rest.
 bool writeFully(int fd, const char *data, std::size_t size);
+
+// Reads until size bytes are in or the file ends, going on after short reads; the count
+// read, or -1 with errno set.
+ssize_t readUpTo(int fd, char *data, std::size_t size);
 
 // Closes a descriptor when it goes out of scope, for the error paths.
 class Descriptor

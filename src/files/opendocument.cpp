@@ -6,6 +6,7 @@
 #include "platform/dialogs/commondialog.h"
 #include "platform/failures/steprunner.h"
 #include "platform/richtext/richtextbox.h"
+#include "platform/services/messagebox.h"
 #include "window/documenttitle.h"
 
 #include <QWidget>
@@ -31,12 +32,23 @@ Outcome openFailed(const DocumentControls &controls, const RuntimeFailure &failu
     return Outcome::End;
 }
 
+// A file no encoding reads as it stands is shown all the same, with every byte kept that
+// could be, and the user hears of it before a save writes other bytes over it.
+void tellNotReadExactly(MessageBoxes &messages, const QString &path)
+{
+    messages.show(path + QStringLiteral("\n\nThis file was not read exactly: some of its bytes "
+                                        "are not text in the encoding of the rest. Saving it "
+                                        "will change them."),
+                  MsgStyle::OkOnly + MsgStyle::Exclamation);
+}
+
 } // namespace
 
 void openDocument(const DocumentControls &controls)
 {
     CommonDialog &dialog = controls.openDialog;
     QString path;
+    bool exact = true;
     // 1. One handler over every step.
     const std::vector<Step> steps = {
         // 2. The dialog's four properties, in this order.
@@ -51,10 +63,14 @@ void openDocument(const DocumentControls &controls)
         [&] { path = dialog.FileName(); },
         // 5. Load the file; 6. title the window after it; 7. focus back to the editor.
         [&] {
-            controls.editor.LoadFile(path);
+            exact = controls.editor.LoadFile(path);
             controls.history.opened(path);
         },
         [&] { controls.window.setWindowTitle(DocumentTitle(path)); },
+        [&] {
+            if (!exact)
+                tellNotReadExactly(controls.messages, path);
+        },
         [&] { controls.editor.SetFocus(); },
     };
     runSteps(steps, [&](const RuntimeFailure &failure) {

@@ -138,6 +138,56 @@ private slots:
         QCOMPARE(w->messages().count(), 0);
     }
 
+    // A file no encoding reads as it stands opens with every byte kept that can be, and one
+    // OK box says so, once the document and the title are the file's; a file read exactly
+    // gets no box.
+    void fileNotReadExactlyIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("utf-8 mark, then a byte that is not utf-8")
+            << QByteArray("\xEF\xBB\xBF"
+                          "caf\xE9")
+            << QStringLiteral("café") << false;
+        QTest::newRow("utf-16 mark and an odd byte")
+            << QByteArray("\xFF\xFE\x41") << QString(QChar::ReplacementCharacter) << false;
+        QTest::newRow("one stray byte in utf-8") << QByteArray("caf\xC3\xA9 \x80 cr\xC3\xA8me")
+                                                 << QStringLiteral("café € crème") << false;
+        QTest::newRow("windows-1252 is read exactly")
+            << QByteArray("caf\xE9 \x80") << QStringLiteral("café €") << true;
+    }
+    void fileNotReadExactlyIsTold()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, exact);
+        startFromNamedDocument();
+        writeFileBytes(w->path("odd.txt"), bytes);
+        w->dialogs().answerOpen(w->path("odd.txt"));
+        if (!exact) {
+            w->messages().answer(MsgAnswer::Ok);
+            w->messages().onShow([&](const ShownMessageBox &) {
+                QCOMPARE(editor().Text(), text);
+                QCOMPARE(w->title(), DocumentWindow::titleFor(w->path("odd.txt")));
+            });
+        }
+
+        run("mnuOpen");
+
+        QCOMPARE(editor().Text(), text);
+        QCOMPARE(w->messages().count(), exact ? 0 : 1);
+        if (!exact) {
+            const ShownMessageBox &box = w->messages().last();
+            QCOMPARE(box.style, MsgStyle::OkOnly + MsgStyle::Exclamation);
+            QVERIFY2(box.text.startsWith(w->path("odd.txt") + "\n\n"), qPrintable(box.text));
+            QVERIFY2(box.text.contains(QStringLiteral("not read exactly")), qPrintable(box.text));
+            QVERIFY2(box.text.contains(QStringLiteral("Saving it will change")),
+                     qPrintable(box.text));
+        }
+        QVERIFY(editor().hasFocus());
+    }
+
     void everyOpenStartsFromThePattern()
     {
         writeFileBytes(w->path("a.doc"), "a");

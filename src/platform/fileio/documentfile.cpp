@@ -39,15 +39,21 @@ void readRtfInto(QTextDocument &document, QByteArrayView bytes)
 
 } // namespace
 
-std::unique_ptr<QTextDocument> readDocumentFile(FileSystem &files, const QString &path)
+std::unique_ptr<QTextDocument> readDocumentFile(FileSystem &files, const QString &path, bool *exact)
 {
+    bool decodedExactly = true;
+    const auto decode = [&](QByteArrayView bytes) {
+        DecodedText decoded = decodePlainText(bytes);
+        decodedExactly = decoded.exact;
+        return std::move(decoded.text);
+    };
     const QByteArray bytes = files.readAll(path);
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
     if (rtf::isRtf(bytes)) {
         readRtfInto(*document, bytes);
     } else if (startsWithWideTextMark(bytes)) {
-        const QString text = decodePlainText(bytes);
+        const QString text = decode(bytes);
         if (text.startsWith(RtfStart))
             readRtfInto(*document, rtfBytesOf(text));
         else
@@ -58,10 +64,12 @@ std::unique_ptr<QTextDocument> readDocumentFile(FileSystem &files, const QString
         throw RuntimeFailure(UnreadableContentNumber,
                              QStringLiteral("This is not a text or RTF file."));
     } else {
-        document->setPlainText(decodePlainText(bytes));
+        document->setPlainText(decode(bytes));
     }
     document->setUndoRedoEnabled(true);
     document->setModified(false);
+    if (exact)
+        *exact = decodedExactly;
     return document;
 }
 

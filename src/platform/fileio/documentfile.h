@@ -15,7 +15,9 @@ class FileSystem;
 // with a RuntimeFailure: FileNotFound (53) for a missing file, the other file error numbers
 // by the failure's meaning, and a number outside the table with a reason for content that
 // cannot be read: RTF the reader refuses, and files that are neither RTF nor text (NUL bytes
-// without a UTF-16 or UTF-32 byte-order mark).
-std::unique_ptr<QTextDocument> readDocumentFile(FileSystem &files, const QString &path);
+// without a UTF-16 or UTF-32 byte-order mark). *exact turns false for text that is not the
+// file's bytes as they stand (no encoding reads them all), which a save would change.
+std::unique_ptr<QTextDocument> readDocumentFile(FileSystem &files, const QString &path,
+                                                bool *exact = nullptr);
 
 } // namespace tarvex

@@ -1,5 +1,6 @@
 #include "platform/fileio/plaintext.h"
 
+#include "platform/fileio/strayutf8.h"
 #include "platform/fileio/windows1252.h"
 #include "platform/richtext/controltext.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace tarvex {
@@ -93,31 +95,76 @@ char *controlTextOfUtf8(char *begin, char *end)
     });
 }
 
-QString decodeIn(QStringConverter::Encoding encoding, QByteArrayView bytes)
+// A mark's UTF-16 or UTF-32: a character cut off by the end of the file is one U+FFFD,
+// which Qt's decoder would leave out.
+DecodedText decodeWide(QStringConverter::Encoding encoding, qsizetype unitSize,
+                       QByteArrayView bytes)
 {
+    const qsizetype whole = bytes.size() - bytes.size() % unitSize;
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    DecodedText decoded{decoder.decode(bytes.first(whole)), true};
+    decoded.exact = !decoder.hasError() && whole == bytes.size();
+    if (whole < bytes.size())
+        decoded.text += QChar::ReplacementCharacter;
+    return decoded;
 }
 
-// Strict UTF-8: a null string when the bytes are not valid UTF-8.
-QString decodeStrictUtf8(QByteArrayView bytes)
+DecodedText decodeEightBit(QByteArrayView bytes, const QByteArray &codePage)
+{
+    if (!isWindows1252(codePage)) {
+        DecodedText decoded = decodeInCodePage(bytes, codePage);
+        if (!decoded.text.isNull())
+            return decoded;
+    }
+    return {decodeWindows1252(bytes), true};
+}
+
+// UTF-8 that is not all valid: each stray byte as the 8-bit code page's character, which
+// keeps what it meant where it came from that page (a Windows-1252 "é" in UTF-8 text).
+DecodedText decodeDamagedUtf8(QByteArrayView bytes, const QByteArray &eightBitPage)
+{
+    return {
+        decodeUtf8KeepingStrayBytes(
+            bytes, [&](QByteArrayView stray) { return decodeEightBit(stray, eightBitPage).text; }),
+        false};
+}
+
+// The 8-bit page for bytes that no other encoding takes: the character set's own where that
+// is 8-bit, else Windows-1252.
+QByteArray eightBitFallback(const QByteArray &codePage)
+{
+    if (isWindows1252(codePage) || !isMultibyteCodePage(codePage))
+        return codePage;
+    return QByteArrayLiteral("windows-1252");
+}
+
+std::optional<QString> decodeStrictUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        return {};
+        return std::nullopt;
     return text;
 }
 
-QString decodeCodePage(QByteArrayView bytes, QByteArrayView codeSet)
+// A multibyte character set goes before UTF-8: what the program saves under it is in its
+// page, and a short text of its characters can be valid UTF-8 too ("毒" is D4 B8, an
+// Armenian letter in UTF-8), while UTF-8 text of any length is seldom all valid in it.
+// An 8-bit page takes almost any bytes, so it comes last.
+DecodedText decodeUnmarked(QByteArrayView bytes, QByteArrayView codeSet)
 {
     const QByteArray codePage = eightBitCodePage(codeSet);
-    if (isWindows1252(codePage))
-        return decodeWindows1252(bytes);
-    QStringDecoder decoder(codePage.constData());
-    if (!decoder.isValid())
-        return decodeWindows1252(bytes);
-    return decoder.decode(bytes);
+    const QByteArray eightBitPage = eightBitFallback(codePage);
+    if (eightBitPage != codePage) {
+        DecodedText decoded = decodeInCodePage(bytes, codePage);
+        if (decoded.exact)
+            return decoded;
+    }
+    if (std::optional<QString> text = decodeStrictUtf8(bytes))
+        return {std::move(*text), true};
+    if (isUtf8WithStrayBytes(bytes))
+        return decodeDamagedUtf8(bytes, eightBitPage);
+    return decodeEightBit(bytes, eightBitPage);
 }
 
 // CR LF and lone CR become LF, in place.
@@ -168,27 +215,28 @@ bool startsWithWideTextMark(QByteArrayView bytes)
            bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4));
 }
 
-QString decodePlainText(QByteArrayView bytes, QByteArrayView codeSet)
+DecodedText decodePlainText(QByteArrayView bytes, QByteArrayView codeSet)
 {
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = decodeIn(QStringConverter::Utf8, bytes.sliced(3));
+    DecodedText decoded;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QByteArrayView text = bytes.sliced(3);
+        std::optional<QString> strict = decodeStrictUtf8(text);
+        decoded = strict ? DecodedText{std::move(*strict), true}
+                         : decodeDamagedUtf8(text, eightBitFallback(eightBitCodePage(codeSet)));
+    }
     // The UTF-32 little-endian mark begins like the UTF-16 one, so it is tried first.
     else if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
-        text = decodeIn(QStringConverter::Utf32LE, bytes.sliced(4));
+        decoded = decodeWide(QStringConverter::Utf32LE, 4, bytes.sliced(4));
     else if (bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
-        text = decodeIn(QStringConverter::Utf32BE, bytes.sliced(4));
+        decoded = decodeWide(QStringConverter::Utf32BE, 4, bytes.sliced(4));
     else if (bytes.startsWith("\xFF\xFE"))
-        text = decodeIn(QStringConverter::Utf16LE, bytes.sliced(2));
+        decoded = decodeWide(QStringConverter::Utf16LE, 2, bytes.sliced(2));
     else if (bytes.startsWith("\xFE\xFF"))
-        text = decodeIn(QStringConverter::Utf16BE, bytes.sliced(2));
-    else {
-        text = decodeStrictUtf8(bytes);
-        if (text.isNull())
-            text = decodeCodePage(bytes, codeSet);
-    }
-    unifyLineBreaks(text);
-    return text;
+        decoded = decodeWide(QStringConverter::Utf16BE, 2, bytes.sliced(2));
+    else
+        decoded = decodeUnmarked(bytes, codeSet);
+    unifyLineBreaks(decoded.text);
+    return decoded;
 }
 
 PlainTextEncoder::PlainTextEncoder(QByteArrayView codeSet)

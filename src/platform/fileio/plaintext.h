@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fileio/codepagedecoder.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -25,12 +27,15 @@ inline QByteArray localeCodePage()
     return eightBitCodePage(localeCodeSet());
 }
 
-// The text of a plain-text file. A byte-order mark decides between UTF-8, UTF-16 and UTF-32
-// (little or big endian); without one, bytes that are valid UTF-8 are read as UTF-8 and anything
-// else in the 8-bit code page of the character set. CR LF, LF and CR each become one "\n"; a final
-// line break is kept.
-QString decodePlainText(QByteArrayView bytes, QByteArrayView codeSet);
-inline QString decodePlainText(QByteArrayView bytes)
+// The text of a plain-text file, read in the first encoding that takes every byte: the one
+// a byte-order mark names (UTF-8, UTF-16 or UTF-32, little or big endian), the code page of
+// a multibyte character set (EUC-KR, BIG5...), UTF-8, then the 8-bit code page of the
+// character set. Where none does, as little as can be is lost and the text is not exact:
+// bytes that do not fit the mark's encoding, or a few stray bytes in otherwise valid UTF-8,
+// are read as characters of the 8-bit code page, a cut-off UTF-16 or UTF-32 character as
+// U+FFFD. CR LF, LF and CR each become one "\n"; a final line break is kept.
+DecodedText decodePlainText(QByteArrayView bytes, QByteArrayView codeSet);
+inline DecodedText decodePlainText(QByteArrayView bytes)
 {
     return decodePlainText(bytes, localeCodeSet());
 }

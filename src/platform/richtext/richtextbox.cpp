@@ -503,15 +503,17 @@ FileSystem &RichTextBox::Private::fileSystem() const
     return files ? *files : FileSystem::disk();
 }
 
-void RichTextBox::LoadFile(const QString &path)
+bool RichTextBox::LoadFile(const QString &path)
 {
     // A large file takes a while to read and lay out, and the window cannot answer
     // meanwhile: the cursor shows that it is busy, until the load ends either way.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     // Read in full first: a failure leaves the shown document as it was.
-    replaceDocument(readDocumentFile(d->fileSystem(), path));
+    bool exact = true;
+    replaceDocument(readDocumentFile(d->fileSystem(), path, &exact));
     emit Change();
+    return exact;
 }
 
 void RichTextBox::SaveFile(const QString &path)

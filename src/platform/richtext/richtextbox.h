@@ -95,8 +95,10 @@ public:
 
     // Replaces all content by the file: RTF when it starts with {\rtf, plain text otherwise.
     // Fails with FileNotFound (53) for a missing file; a failed load changes nothing. Text
-    // the file leaves without a font of its own shows in the control's font.
-    void LoadFile(const QString &path);
+    // the file leaves without a font of its own shows in the control's font. False when the
+    // text is not the file's bytes as they stand (no encoding reads them all), so that
+    // saving it changes the file.
+    bool LoadFile(const QString &path);
     // Writes all content as RTF, replacing any file of that name only once the new one is
     // complete.
     void SaveFile(const QString &path);

@@ -24,49 +24,74 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("exact");
 
-        QTest::newRow("empty file") << QByteArray() << QString();
-        QTest::newRow("ascii") << QByteArray("plain words") << QStringLiteral("plain words");
+        QTest::newRow("empty file") << QByteArray() << QString() << true;
+        QTest::newRow("ascii") << QByteArray("plain words") << QStringLiteral("plain words")
+                               << true;
         QTest::newRow("utf-8 without mark")
-            << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80")
-            << QStringLiteral("café € 😀");
+            << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80") << QStringLiteral("café € 😀")
+            << true;
         QTest::newRow("utf-8 mark is not text")
-            << QByteArray("\xEF\xBB\xBFmark") << QStringLiteral("mark");
+            << QByteArray("\xEF\xBB\xBFmark") << QStringLiteral("mark") << true;
         QTest::newRow("utf-16le mark")
-            << QByteArray("\xFF\xFEh\0i\0\xAC\x20", 8) << QStringLiteral("hi€");
+            << QByteArray("\xFF\xFEh\0i\0\xAC\x20", 8) << QStringLiteral("hi€") << true;
         QTest::newRow("utf-16be mark")
-            << QByteArray("\xFE\xFF\0h\0i\x20\xAC", 8) << QStringLiteral("hi€");
+            << QByteArray("\xFE\xFF\0h\0i\x20\xAC", 8) << QStringLiteral("hi€") << true;
         QTest::newRow("utf-16le surrogate pair")
-            << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6) << QStringLiteral("😀");
+            << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6) << QStringLiteral("😀") << true;
         QTest::newRow("invalid utf-8 is windows-1252")
-            << QByteArray("caf\xE9 \x80 \x93q\x94") << QStringLiteral("café € “q”");
-        QTest::newRow("one bad byte makes the whole file 8-bit")
-            << QByteArray("\xC3\xA9 \xE9") << QStringLiteral("Ã© é");
+            << QByteArray("caf\xE9 \x80 \x93q\x94") << QStringLiteral("café € “q”") << true;
+        QTest::newRow("truncated utf-8 in an 8-bit file")
+            << QByteArray("\xE9t\xE9 \xC3\xA9") << QStringLiteral("été Ã©") << true;
+        // Not exact: a stray byte is read as the 8-bit page's character (what it most likely
+        // meant) and the rest as UTF-8; a cut-off character is U+FFFD.
+        QTest::newRow("stray byte in utf-8")
+            << QByteArray("caf\xC3\xA9 na\xEFve") << QStringLiteral("café naïve") << false;
+        QTest::newRow("stray byte in utf-8 between its characters")
+            << QByteArray("\xC3\xA9\x80\xE2\x82\xAC") << QStringLiteral("é€€") << false;
+        QTest::newRow("utf-8 mark then a byte that is not utf-8")
+            << QByteArray("\xEF\xBB\xBF"
+                          "caf\xE9")
+            << QStringLiteral("café") << false;
+        QTest::newRow("utf-8 mark then only bytes that are not utf-8")
+            << QByteArray("\xEF\xBB\xBF\x93q\x94") << QStringLiteral("“q”") << false;
+        QTest::newRow("utf-16 mark then an odd byte")
+            << QByteArray("\xFF\xFE\x41") << QString(QChar::ReplacementCharacter) << false;
+        QTest::newRow("utf-16be text with an odd tail")
+            << QByteArray("\xFE\xFF\0h\0", 5) << u"h\uFFFD"_s << false;
+        QTest::newRow("utf-32 character cut off")
+            << QByteArray("\xFF\xFE\0\0h\0\0\0i\0", 10) << u"h\uFFFD"_s << false;
         QTest::newRow("truncated utf-8 at the end")
-            << QByteArray("ab\xE2\x82") << QStringLiteral("abâ‚");
+            << QByteArray("ab\xE2\x82") << QStringLiteral("abâ‚") << true;
         QTest::newRow("unassigned windows-1252 bytes keep their value")
             << QByteArray("\x81\x8D\x8F\x90\x9D")
-            << QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D");
-        QTest::newRow("LF") << QByteArray("a\nb") << QStringLiteral("a\nb");
-        QTest::newRow("CR LF") << QByteArray("a\r\nb") << QStringLiteral("a\nb");
-        QTest::newRow("lone CR") << QByteArray("a\rb") << QStringLiteral("a\nb");
-        QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringLiteral("a\n\nb");
+            << QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D") << true;
+        QTest::newRow("LF") << QByteArray("a\nb") << QStringLiteral("a\nb") << true;
+        QTest::newRow("CR LF") << QByteArray("a\r\nb") << QStringLiteral("a\nb") << true;
+        QTest::newRow("lone CR") << QByteArray("a\rb") << QStringLiteral("a\nb") << true;
+        QTest::newRow("LF CR is two breaks")
+            << QByteArray("a\n\rb") << QStringLiteral("a\n\nb") << true;
         QTest::newRow("CR CR LF is two breaks")
-            << QByteArray("a\r\r\nb") << QStringLiteral("a\n\nb");
-        QTest::newRow("trailing break kept") << QByteArray("a\r\n") << QStringLiteral("a\n");
-        QTest::newRow("only breaks") << QByteArray("\r\n\r\n") << QStringLiteral("\n\n");
+            << QByteArray("a\r\r\nb") << QStringLiteral("a\n\nb") << true;
+        QTest::newRow("trailing break kept")
+            << QByteArray("a\r\n") << QStringLiteral("a\n") << true;
+        QTest::newRow("only breaks") << QByteArray("\r\n\r\n") << QStringLiteral("\n\n") << true;
         QTest::newRow("CR LF in utf-16") << QByteArray("\xFF\xFE"
                                                        "a\0\r\0\n\0b\0",
                                                        10)
-                                         << QStringLiteral("a\nb");
+                                         << QStringLiteral("a\nb") << true;
         QTest::newRow("NUL bytes are characters")
-            << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\u0000b", 3);
+            << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\u0000b", 3) << true;
     }
     void decodes()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(decodePlainText(bytes), text);
+        QFETCH(bool, exact);
+        const DecodedText decoded = decodePlainText(bytes);
+        QCOMPARE(decoded.text, text);
+        QCOMPARE(decoded.exact, exact);
     }
 
     void binaryFileKeepsEveryByte()
@@ -74,7 +99,7 @@ private slots:
         QByteArray bytes;
         for (int i = 0; i < 256; ++i)
             bytes += static_cast<char>(i);
-        const QString text = decodePlainText(bytes);
+        const QString text = decodePlainText(bytes).text;
         // CR is the one byte that changes (to LF); all others map one to one.
         QCOMPARE(text.size(), 256);
         QCOMPARE(text.at(13), QChar(u'\n'));
@@ -101,9 +126,10 @@ private slots:
         bool lossless = false;
         if (codeSet.isNull()) {
             QCOMPARE(localeCodePage(), QByteArray("windows-1252"));
-            QCOMPARE(encodePlainText(decodePlainText(bytes), &lossless), bytes);
+            QCOMPARE(encodePlainText(decodePlainText(bytes).text, &lossless), bytes);
         } else {
-            QCOMPARE(encodePlainText(decodePlainText(bytes, codeSet), codeSet, &lossless), bytes);
+            QCOMPARE(encodePlainText(decodePlainText(bytes, codeSet).text, codeSet, &lossless),
+                     bytes);
         }
         QVERIFY(lossless);
     }
@@ -145,6 +171,17 @@ private slots:
                                           << QStringLiteral("€ œ") << true;
         QTest::newRow("KOI8-R") << QByteArray("KOI8-R") << QByteArray("\xD7\xC1")
                                 << QStringLiteral("ва") << true;
+        // Multibyte character sets, as in Korean, Japanese and Chinese locales: a text the
+        // program saved reads back the same, even where its bytes are valid UTF-8 too.
+        QTest::newRow("EUC-KR") << QByteArray("EUC-KR") << QByteArray("\xD4\xB8")
+                                << QStringLiteral("毒") << true;
+        QTest::newRow("EUC-JP") << QByteArray("EUC-JP") << QByteArray("\xC6\xFC\xCB\xDC")
+                                << QStringLiteral("日本") << true;
+        QTest::newRow("BIG5") << QByteArray("BIG5") << QByteArray("\xA4\xA4\xA4\xE5")
+                              << QStringLiteral("中文") << true;
+        QTest::newRow("GB18030 four-byte character")
+            << QByteArray("GB18030") << QByteArray("\xD6\xD0\x94\x39\xFC\x36")
+            << QStringLiteral("中😀") << true;
         QTest::newRow("UTF-8 saves UTF-8")
             << QByteArray("UTF-8") << QByteArray("\xC3\xA9\xE2\x82\xAC") << QStringLiteral("é€")
             << true;
@@ -155,10 +192,51 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QFETCH(bool, lossless);
-        QCOMPARE(decodePlainText(bytes, codeSet), text);
+        QCOMPARE(decodePlainText(bytes, codeSet).text, text);
         bool complete = !lossless;
         QCOMPARE(encodePlainText(text, codeSet, &complete), bytes);
         QCOMPARE(complete, lossless);
+    }
+
+    // The first encoding that takes every byte: UTF-8, a multibyte character set, the 8-bit
+    // page; where none does, what is kept and that the text is not exact.
+    void readsInTheFirstEncodingThatTakesEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("codeSet");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("exact");
+        // D4 B8 is valid UTF-8 too (an Armenian letter): the locale's own page goes first.
+        QTest::newRow("EUC-KR before UTF-8")
+            << QByteArray("EUC-KR") << QByteArray("\xD4\xB8") << QStringLiteral("毒") << true;
+        QTest::newRow("EUC-KR, UTF-8 that is no EUC-KR")
+            << QByteArray("EUC-KR") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC")
+            << QStringLiteral("café €") << true;
+        QTest::newRow("EUC-KR, Windows-1252 bytes")
+            << QByteArray("EUC-KR") << QByteArray("caf\xE9 \x93q\x94") << QStringLiteral("café “q”")
+            << true;
+        QTest::newRow("EUC-KR, stray byte in UTF-8")
+            << QByteArray("EUC-KR") << QByteArray("\xE2\x82\xAC \xFF") << QStringLiteral("€ ÿ")
+            << false;
+        QTest::newRow("BIG5, stray byte in UTF-8 whose character is a BIG5 one too")
+            << QByteArray("BIG5") << QByteArray("\xC3\xA9\xE9") << QStringLiteral("éé") << false;
+        QTest::newRow("ISO-8859-7 byte without a character")
+            << QByteArray("ISO-8859-7") << QByteArray("\xE1\xAE") << u"α\uFFFD"_s << false;
+        QTest::newRow("ISO-8859-7, stray byte in UTF-8 as a Greek letter")
+            << QByteArray("ISO-8859-7") << QByteArray("\xC3\xA9\xE1") << QStringLiteral("éα")
+            << false;
+        QTest::newRow("unknown character set reads Windows-1252")
+            << QByteArray("NO-SUCH-SET") << QByteArray("caf\xE9") << QStringLiteral("café") << true;
+    }
+    void readsInTheFirstEncodingThatTakesEveryByte()
+    {
+        QFETCH(QByteArray, codeSet);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, exact);
+        const DecodedText decoded = decodePlainText(bytes, codeSet);
+        QCOMPARE(decoded.text, text);
+        QCOMPARE(decoded.exact, exact);
     }
 
     void saveReportsCharactersTheCharacterSetLacks_data()
@@ -309,7 +387,7 @@ private slots:
                  QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"));
         QVERIFY(lossless);
         QCOMPARE(localeCodePage(), QByteArray("windows-1252"));
-        QCOMPARE(decodePlainText("\xE9\x80"), QStringLiteral("é€"));
+        QCOMPARE(decodePlainText("\xE9\x80").text, QStringLiteral("é€"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/dialogs/commondialog.h"
 #include "platform/dialogs/filedialogfilter.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -58,8 +59,26 @@ void QtFileDialog::prepare(const FileDialogRequest &request)
     if (name.contains(QLatin1Char('/')) && info.absoluteDir().exists())
         setDirectory(info.absolutePath());
     selectFile(info.fileName());
-    if (QLineEdit *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+    if (QLineEdit *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        if (m_nameCompleter)
+            edit->setCompleter(m_nameCompleter);
         edit->setText(info.fileName());
+    }
+}
+
+void QtFileDialog::done(int result)
+{
+    // The completion list of the name box outlives Qt's dialog: left up it stands over the
+    // window and takes the next key, and a folder listing that comes in late raises it
+    // again. Off the box, the completer shows nothing until the dialog is shown again.
+    if (QLineEdit *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        if (QCompleter *completer = edit->completer()) {
+            m_nameCompleter = completer;
+            completer->popup()->hide();
+            edit->setCompleter(nullptr);
+        }
+    }
+    QFileDialog::done(result);
 }
 
 void QtFileDialog::accept()

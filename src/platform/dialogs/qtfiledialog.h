@@ -2,7 +2,9 @@
 
 #include "platform/dialogs/dialogpresenter.h"
 
+#include <QCompleter>
 #include <QFileDialog>
+#include <QPointer>
 
 #include <optional>
 
@@ -30,6 +32,7 @@ public:
 
 protected:
     void accept() override;
+    void done(int result) override;
 
 private:
     void prepare(const FileDialogRequest &request);
@@ -38,6 +41,8 @@ private:
 
     Purpose m_purpose;
     bool m_createPrompt = false;
+    // The name box's completer, taken off the box while the dialog is closed.
+    QPointer<QCompleter> m_nameCompleter;
 };
 
 } // namespace tarvex

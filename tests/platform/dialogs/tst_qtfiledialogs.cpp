@@ -6,12 +6,16 @@
 #include "modalpoller.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -305,6 +309,40 @@ private slots:
         // The bare untitled name is chosen in the current folder, returned as a full path.
         QCOMPARE(chosen.value_or(QString()), path(QStringLiteral("NoName.txt")));
         QVERIFY(!QFile::exists(path(QStringLiteral("NoName.txt"))));
+    }
+
+    // The name box's completion list goes with the dialog: left up, it would stand over
+    // the window and take the next key.
+    void theCompletionListClosesWithTheDialog_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Open") << false;
+        QTest::newRow("Save As") << true;
+    }
+    void theCompletionListClosesWithTheDialog()
+    {
+        QFETCH(bool, save);
+        writeFile(QStringLiteral("completion-one.txt"), "1");
+        writeFile(QStringLiteral("completion-two.txt"), "2");
+        QtDialogPresenter presenter;
+        // The second show completes names again.
+        for (int show = 1; show <= 2; ++show) {
+            QPointer<QWidget> list;
+            ModalPoller::whenShown<QFileDialog>([&](QFileDialog *dialog) {
+                QLineEdit *name = nameBox(dialog);
+                name->clear();
+                QTest::keyClicks(name, QStringLiteral("completion-"));
+                list = name->completer()->popup();
+                QTRY_VERIFY(list->isVisible());
+                acceptWith(dialog, QStringLiteral("completion-one.txt"));
+            });
+            const FileDialogRequest request{QStringLiteral("*.txt"), FileTypes, 0};
+            const auto chosen = save ? presenter.showSave(request) : presenter.showOpen(request);
+            QCOMPARE(chosen.value_or(QString()), path(QStringLiteral("completion-one.txt")));
+            QVERIFY2(list, qPrintable(QStringLiteral("show %1").arg(show)));
+            QVERIFY(!list->isVisible());
+            QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        }
     }
 
     void saveStartsInTheFolderOfAFullName()

@@ -33,9 +33,17 @@ void place(QWidget &widget, const QString &name, const TwipRect &rect)
 
 void paintBackground(QWidget &widget, std::uint32_t color)
 {
+    const QColor face = colorFromRef(color);
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, colorFromRef(color));
-    palette.setColor(QPalette::Button, colorFromRef(color));
+    palette.setColor(QPalette::Window, face);
+    palette.setColor(QPalette::Button, face);
+    // The caption is drawn to be read on this face, not in the desktop palette's text
+    // colour, which a dark palette makes light. A disabled caption keeps the palette's.
+    const QColor caption = face.lightness() >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, caption);
+        palette.setColor(group, QPalette::ButtonText, caption);
+    }
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
 }

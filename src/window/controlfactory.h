@@ -33,7 +33,8 @@ QFont designFont(const FontSpec &wanted);
 // Places a widget at its designed twip rectangle inside its parent.
 void place(QWidget &widget, const QString &name, const TwipRect &rect);
 
-// Gives a widget a flat designed back colour (0x00BBGGRR).
+// Gives a widget a flat designed back colour (0x00BBGGRR) and a caption colour that reads
+// on it.
 void paintBackground(QWidget &widget, std::uint32_t color);
 
 // One of the program's pictures (":/icons/<name>.svg") at the given pixel sides, from

@@ -14,7 +14,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace tarvex;
 
@@ -272,6 +275,47 @@ private slots:
             QVERIFY(label->autoFillBackground());
             QCOMPARE(label->palette().color(QPalette::Window), bgr(0x0080FF80));
         }
+    }
+
+    // A light face of its own keeps a dark caption under any desktop palette: under a dark
+    // one the caption would otherwise be the palette's light text, unreadable on it.
+    void captionsOnLightFacesStayDarkUnderADarkPalette_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name :
+             {"cmdBold", "cmdItalic", "cmdUnderline", "lblBold", "lblItalic", "lblUnderline"})
+            QTest::newRow(name) << name;
+    }
+    void captionsOnLightFacesStayDarkUnderADarkPalette()
+    {
+        QFETCH(QString, name);
+        const QPalette light = QApplication::palette();
+        const auto restore = qScopeGuard([&] {
+            m_started.reset();
+            QApplication::setPalette(light);
+        });
+        QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x20));
+        for (QPalette::ColorRole text :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::BrightText})
+            dark.setColor(text, Qt::white);
+        // The desktop's palette is there before the window is built.
+        QApplication::setPalette(dark);
+        m_started = std::make_unique<StartedWindow>();
+        auto *control = window()->findChild<QWidget *>(name);
+        QVERIFY(control);
+        control->show();
+
+        // The caption's ink, in the middle of the face, whatever font draws it: its darkest
+        // pixel is dark.
+        const QImage face = control->grab().toImage();
+        const QRect middle(face.width() / 4, face.height() / 4, face.width() / 2,
+                           face.height() / 2);
+        int darkest = 255;
+        for (int y = middle.top(); y <= middle.bottom(); ++y) {
+            for (int x = middle.left(); x <= middle.right(); ++x)
+                darkest = std::min(darkest, face.pixelColor(x, y).lightness());
+        }
+        QVERIFY2(darkest < 96, qPrintable(QString::number(darkest)));
     }
 
     // Every control paints its own back colour: a colour given to the window shows only in

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 using namespace tarvex;
@@ -88,6 +89,32 @@ private slots:
         QVERIFY(!w().lblBold->isVisible());
         QVERIFY(!w().lblItalic->isVisible());
         QVERIFY(!w().lblUnderline->isVisible());
+    }
+
+    // Every key released in the editor refreshes the caret's place, a modifier alone too
+    // (the menu bar watches Alt alone).
+    void everyKeyReleaseRefreshesThePosition_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("held");
+        QTest::newRow("Alt") << Qt::Key_Alt << Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::newRow("Shift") << Qt::Key_Shift << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Ctrl") << Qt::Key_Control << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("F5") << Qt::Key_F5 << Qt::KeyboardModifiers();
+    }
+    void everyKeyReleaseRefreshesThePosition()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, held);
+        m_w->keys("some words");
+        QCOMPARE(w().lblTextPosition->text(), QString("10"));
+        m_w->editor().setSelStart(3); // a write alone refreshes nothing
+
+        // Through the window, as the platform delivers keys.
+        QWindow *window = w().windowHandle();
+        QTest::keyPress(window, key, held);
+        QTest::keyRelease(window, key, held);
+        QCOMPARE(w().lblTextPosition->text(), QString("3"));
     }
 
     // "plain BIU mixed": B, I, U on "BIU" (6 .. 9), bold again on "mixed" (10 .. 15).

@@ -15,6 +15,7 @@
 #include "platform/richtext/undostep.h"
 #include "platform/rtf/rtfwriter.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPagedPaintDevice>
@@ -614,6 +615,13 @@ bool RichTextBox::eventFilter(QObject *watched, QEvent *event)
                        shiftState(heldAfterRelease(key->key(), key->modifiers())));
         break;
     }
+    case QEvent::FocusOut:
+        // Alt released alone hands the focus to the menu bar, which then takes the release
+        // itself: the focus leaving for the menu bar is that release.
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason)
+            emit KeyUp(keyCode(Qt::Key_Alt, Qt::NoModifier),
+                       shiftState(heldAfterRelease(Qt::Key_Alt, Qt::AltModifier)));
+        break;
     default:
         break;
     }

@@ -155,6 +155,22 @@ class Desktop:
                 found.append((match.group(1), int(match.group(2)), match.group(3)))
         return found
 
+    def read_selection(self, selection):
+        """The text on an X11 selection ("primary" or "clipboard"), or None when nobody
+        serves it."""
+        result = subprocess.run(["xclip", "-selection", selection, "-o"], env=self.env,
+                                capture_output=True, text=True, timeout=10)
+        return result.stdout if result.returncode == 0 else None
+
+    def own_selection(self, selection, text):
+        """Puts text on an X11 selection, served by xclip until someone else takes it."""
+        owner = self.spawn(["xclip", "-selection", selection, "-quiet", "-i"],
+                           stdin=subprocess.PIPE)
+        owner.stdin.write(text.encode())
+        owner.stdin.close()
+        wait_until(lambda: self.read_selection(selection) == text,
+                   f"xclip to own the {selection} selection")
+
     def screenshot(self, path):
         self.run(["import", "-window", "root", path])
         return path

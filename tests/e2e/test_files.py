@@ -69,15 +69,6 @@ class FilesTest(DesktopTest):
                                  [])
                 editor.close()
 
-    def own_selection(self, selection, text):
-        """Puts text on an X11 selection, served by xclip until someone else takes it."""
-        owner = self.desktop.spawn(["xclip", "-selection", selection, "-quiet", "-i"],
-                                   stdin=subprocess.PIPE)
-        owner.stdin.write(text.encode())
-        owner.stdin.close()
-        wait_until(lambda: self.read_selection(selection) == text,
-                   f"xclip to own the {selection} selection")
-
     def copy_and_paste_with_the_mouse(self, editor):
         """Types two lines, drags over the first, copies, clicks below the text and pastes."""
         editor.type("abc")
@@ -92,7 +83,7 @@ class FilesTest(DesktopTest):
 
     def test_paste_buffer_leaves_the_system_clipboard_alone(self):
         sentinel = "sentinel on the clipboard"
-        self.own_selection("clipboard", sentinel)
+        self.desktop.own_selection("clipboard", sentinel)
         editor = self.start()
         self.copy_and_paste_with_the_mouse(editor)
         editor.key("ctrl+s")
@@ -100,11 +91,11 @@ class FilesTest(DesktopTest):
         editor.wait_window_gone(editor.choose_in_file_dialog("Save As", path))
         wait_until(lambda: contents(path) is not None, "the saved file")
         self.assertEqual(contents(path), b"abc\r\nxyzabc\r\n")
-        self.assertEqual(self.read_selection("clipboard"), sentinel)
+        self.assertEqual(self.desktop.read_selection("clipboard"), sentinel)
 
     def test_mouse_selection_leaves_the_primary_selection_alone(self):
         sentinel = "sentinel on the primary selection"
-        self.own_selection("primary", sentinel)
+        self.desktop.own_selection("primary", sentinel)
         editor = self.start()
         self.copy_and_paste_with_the_mouse(editor)
         # Saving proves the keys before it were handled; the name is typed over the
@@ -113,12 +104,7 @@ class FilesTest(DesktopTest):
         path = os.path.join(self.folder, "pasted.txt")
         editor.wait_window_gone(editor.choose_in_file_dialog("Save As", path))
         wait_until(lambda: contents(path) is not None, "the saved file")
-        self.assertEqual(self.read_selection("primary"), sentinel)
-
-    def read_selection(self, selection):
-        result = subprocess.run(["xclip", "-selection", selection, "-o"], env=self.desktop.env,
-                                capture_output=True, text=True, timeout=10)
-        return result.stdout if result.returncode == 0 else None
+        self.assertEqual(self.desktop.read_selection("primary"), sentinel)
 
     def test_a_save_onto_a_full_disk_reports_it_and_keeps_the_old_file(self):
         if not can_mount_in_a_namespace():

@@ -5,7 +5,6 @@ was made before the selections are read."""
 
 import os
 import shutil
-import subprocess
 import tempfile
 
 from desktop import EDITOR_PANE, TWIPS_PER_PIXEL, DesktopTest, Editor, main, wait_until
@@ -84,20 +83,6 @@ class SelectionTest(DesktopTest):
         self.folder = tempfile.mkdtemp(prefix="tarvex-selection-")
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def read_selection(self, selection):
-        result = subprocess.run(["xclip", "-selection", selection, "-o"], env=self.desktop.env,
-                                capture_output=True, text=True, timeout=10)
-        return result.stdout if result.returncode == 0 else None
-
-    def own_selection(self, selection, text):
-        """Puts text on an X11 selection, served by xclip until someone else takes it."""
-        owner = self.desktop.spawn(["xclip", "-selection", selection, "-quiet", "-i"],
-                                   stdin=subprocess.PIPE)
-        owner.stdin.write(text.encode())
-        owner.stdin.close()
-        wait_until(lambda: self.read_selection(selection) == text,
-                   f"xclip to own the {selection} selection")
-
     def saved_text(self, editor, name):
         path = os.path.join(self.folder, name)
         editor.key("ctrl+s")
@@ -109,8 +94,8 @@ class SelectionTest(DesktopTest):
     def select_in(self, pane_name, pane, way, number):
         primary = f"primary sentinel {number}"
         clipboard = f"clipboard sentinel {number}"
-        self.own_selection("primary", primary)
-        self.own_selection("clipboard", clipboard)
+        self.desktop.own_selection("primary", primary)
+        self.desktop.own_selection("clipboard", clipboard)
         editor = Editor(self.desktop, cwd=self.folder)
         self.addCleanup(editor.close)
         if pane is PASTE_PANE:
@@ -123,7 +108,7 @@ class SelectionTest(DesktopTest):
             editor.click(editor.at_twips(*below_the_text(EDITOR_PANE)))
             editor.key("ctrl+v")
         text = self.saved_text(editor, f"{pane_name} {number}.txt")
-        selections = (self.read_selection("primary"), self.read_selection("clipboard"))
+        selections = (self.desktop.read_selection("primary"), self.desktop.read_selection("clipboard"))
         editor.close()
         return text, selections, (primary, clipboard)
 

@@ -3,7 +3,7 @@
 # failure.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-test_packages=(xvfb xauth libreoffice-writer-nogui strace clang libclang-rt-14-dev llvm
+test_packages=(xvfb xauth libreoffice-writer-nogui strace clang libclang-rt-dev llvm
     # the package and the desktop files: cpack's dependency scan, the validators
     dpkg-dev file binutils desktop-file-utils appstream
     # the end-to-end tests: a window manager, input, windows, screenshots, the

@@ -13,13 +13,20 @@ ABOUT_BUTTON = (120 + 495 // 2, 120 + 495 // 2)  # twips in the client area
 EVENTS = ("object:text-changed:insert", "object:text-caret-moved", "object:state-changed")
 
 
+def role(pyatspi, name):
+    """AT-SPI's role of a name as AT-SPI 2.46 spells it ("push button"). Roles are compared,
+    not their names: later versions name some roles differently ("button")."""
+    return getattr(pyatspi, "ROLE_" + name.upper().replace(" ", "_"))
+
+
 class Node:
     """One accessible object, read once: role, name, states, relations and children."""
 
     def __init__(self, accessible, pyatspi, parent=None):
         self.accessible = accessible
         self.parent = parent
-        self.role = accessible.getRoleName()
+        self.pyatspi = pyatspi
+        self.role = accessible.getRole()
         self.name = accessible.name
         states = accessible.getState()
         self.checked = states.contains(pyatspi.STATE_CHECKED)
@@ -35,8 +42,9 @@ class Node:
         for child in self.children:
             yield from child.walk()
 
-    def find(self, role, name=None):
-        return [n for n in self.walk() if n.role == role and (name is None or n.name == name)]
+    def find(self, role_name, name=None):
+        wanted = role(self.pyatspi, role_name)
+        return [n for n in self.walk() if n.role == wanted and (name is None or n.name == name)]
 
     def path(self):
         names = []
@@ -126,7 +134,8 @@ class AccessibilityTest(DesktopTest):
         toolbar = self.only(self.tree().find("tool bar"), "tool bars")
         self.assertEqual(toolbar.name, "Toolbar")
         self.assertEqual([(c.role, c.name) for c in toolbar.children],
-                         [("push button", name) for name in TOOLBAR_BUTTONS])
+                         [(role(self.pyatspi, "push button"), name)
+                          for name in TOOLBAR_BUTTONS])
 
     def test_value_labels_are_labelled_by_their_captions(self):
         labelled_by = self.pyatspi.RELATION_LABELLED_BY
@@ -191,7 +200,7 @@ class AccessibilityTest(DesktopTest):
         box = self.editor.window_titled("Tarvex")
         alert = self.wait_for_bus(lambda: next(iter(self.tree().find("alert")), None),
                                   "the About box on the bus")
-        texts = [n.name for n in alert.walk() if n.role == "label"]
+        texts = [n.name for n in alert.find("label")]
         self.assertTrue(any(t.startswith("Tarvex 2.0b was written by") for t in texts), texts)
         self.editor.key("Return")
         self.editor.wait_window_gone(box)

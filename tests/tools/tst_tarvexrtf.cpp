@@ -19,6 +19,10 @@ struct Result
 Result run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
+    // A UTF-8 locale whatever the machine's: under the C locale Qt itself warns on stderr.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Result result;
     if (!process.waitForFinished(60000))

@@ -48,9 +48,10 @@ private:
 private slots:
     void initTestCase()
     {
-        family = QStringLiteral("DejaVu Serif");
+        // A family the program depends on, with an italic face on every release.
+        family = QStringLiteral("Liberation Mono");
         if (!QFontDatabase::families().contains(family))
-            QSKIP("the DejaVu fonts are not installed");
+            QSKIP("the Liberation fonts are not installed");
     }
 
     void cleanup() { ModalPoller::stopAll(); }
@@ -273,8 +274,13 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         // Right after a dialog closes, a loaded machine may still report it as the active
-        // window: the next dialog must go over the window, not over the hidden dialog.
-        QApplication::setActiveWindow(window.findChild<QColorDialog *>());
+        // window: the next dialog must go over the window, not over the hidden dialog. Here
+        // the dialog is hidden before its activation arrives.
+        auto *closedDialog = window.findChild<QColorDialog *>();
+        closedDialog->show();
+        closedDialog->activateWindow();
+        closedDialog->hide();
+        QTRY_COMPARE(QApplication::activeWindow(), closedDialog);
         ModalPoller::whenShown<QFontDialog>([&](QFontDialog *dialog) {
             fontOwner = dialog->parentWidget();
             dialog->reject();

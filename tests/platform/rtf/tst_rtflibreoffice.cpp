@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 
 #include <map>
@@ -41,9 +43,22 @@ std::vector<rtf::TextRun> comparable(const std::vector<rtf::TextRun> &runs)
     return result;
 }
 
+// Whether the paragraph ends a table cell that has another cell after it in its row.
+bool endsCellBeforeAnother(const QTextBlock &block)
+{
+    const QTextCursor cursor(block);
+    const QTextTable *table = cursor.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(cursor);
+    return cell.lastCursorPosition().block() == block &&
+           cell.column() + cell.columnSpan() < table->columns();
+}
+
 // The text as LibreOffice exports it: every paragraph ends with a line feed, and a list item
-// starts with four blanks a level, its label and a blank.
-QString exportedText(const QTextDocument &document)
+// starts with four blanks a level, its label and a blank. A table cell followed by another
+// in its row ends with `cellEnd`: a line feed up to LibreOffice 7, a tab in LibreOffice 25.
+QString exportedText(const QTextDocument &document, QChar cellEnd)
 {
     QString text;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -52,7 +67,7 @@ QString exportedText(const QTextDocument &document)
         QString paragraph = block.text();
         paragraph.replace(QChar::LineSeparator, u'\n');
         paragraph.remove(QChar::ObjectReplacementCharacter);
-        text += paragraph + u'\n';
+        text += paragraph + (endsCellBeforeAnother(block) ? cellEnd : QChar(u'\n'));
     }
     return text;
 }
@@ -140,7 +155,9 @@ private slots:
         QVERIFY2(file.open(QIODevice::ReadOnly), "LibreOffice wrote no text");
         QString text = QString::fromUtf8(file.readAll());
         text.remove(QChar(0xFEFF));
-        QCOMPARE(text, exportedText(*m_documents[name]));
+        const QTextDocument &document = *m_documents[name];
+        if (text != exportedText(document, u'\n'))
+            QCOMPARE(text, exportedText(document, u'\t'));
     }
 
     void runsAreTheSame_data() { addDocumentRows(); }

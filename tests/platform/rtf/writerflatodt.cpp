@@ -82,6 +82,14 @@ QString numberKind(const QString &format)
     return kinds.value(format, QStringLiteral("none"));
 }
 
+// A font family as ODF quotes one that has blanks: 'Liberation Serif'.
+QString unquoted(const QString &family)
+{
+    if (family.size() >= 2 && family.startsWith(u'\'') && family.endsWith(u'\''))
+        return family.mid(1, family.size() - 2);
+    return family;
+}
+
 struct Style
 {
     QString parent;
@@ -125,10 +133,7 @@ private:
 
     void readFontFace()
     {
-        QString family = attribute("svg:font-family");
-        if (family.size() >= 2 && family.startsWith(u'\'') && family.endsWith(u'\''))
-            family = family.mid(1, family.size() - 2);
-        m_fontFaces.insert(attribute("style:name"), family);
+        m_fontFaces.insert(attribute("style:name"), unquoted(attribute("svg:font-family")));
     }
 
     void readStyle()
@@ -213,6 +218,30 @@ private:
         return {};
     }
 
+    // The nearest style that names a font decides. LibreOffice names it either by a font
+    // face declared once (style:font-name, older versions) or by its family written in
+    // place (fo:font-family, as LibreOffice 25.2 writes it), each with its script's suffix.
+    QString fontFamily() const
+    {
+        QString face = QStringLiteral("style:font-name");
+        QString family = QStringLiteral("fo:font-family");
+        if (m_script != tarvex::rtf::TextScript::Latin) {
+            const QString suffix = QLatin1String(
+                m_script == tarvex::rtf::TextScript::EastAsian ? "-asian" : "-complex");
+            face += suffix;
+            family = QStringLiteral("style:font-family") + suffix;
+        }
+        for (const Style *style : chain()) {
+            const auto inPlace = style->properties.constFind(family);
+            if (inPlace != style->properties.constEnd())
+                return unquoted(*inPlace);
+            const auto declared = style->properties.constFind(face);
+            if (declared != style->properties.constEnd())
+                return m_fontFaces.value(*declared, *declared);
+        }
+        return {};
+    }
+
     // A property of the given script: "fo:font-weight" is "style:font-weight-asian" for East
     // Asian text.
     QString property(const char *latin, const char *scriptName) const
@@ -235,8 +264,7 @@ private:
         format.underline = !underline.isEmpty() && underline != u"none";
         const QString strike = property(QStringLiteral("style:text-line-through-style"));
         format.strike = !strike.isEmpty() && strike != u"none";
-        const QString face = property("style:font-name", "style:font-name");
-        format.font = m_fontFaces.value(face, face);
+        format.font = fontFamily();
         QString size = property("fo:font-size", "style:font-size");
         size.remove(QStringLiteral("pt"));
         format.size = size.toDouble();

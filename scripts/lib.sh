@@ -50,7 +50,8 @@ install_missing() {
 # Debian 13 moved Qt's SVG image and icon plugins out of libqt6svg6.
 build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-svg-dev
     'qt6-svg-plugins|libqt6svg6' qt6-qpa-plugins libgl-dev libxkbcommon-dev fontconfig
-    libfontconfig-dev fonts-liberation fonts-dejavu-core libcups2-dev)
+    libfontconfig-dev fonts-liberation fonts-dejavu-core libcups2-dev
+    qt6-translations-l10n)
 
 configure_and_build() {
     cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

@@ -156,6 +156,9 @@ void DocumentBuilder::openTable(const std::vector<double> &columnWidths)
     format.setCellPadding(2);
     format.setBorder(1);
     format.setCellSpacing(0);
+    // Each cell framed on its own, as Qt before 6.8 drew every table; 6.8 collapses the
+    // borders of a new table into one grid unless told.
+    format.setBorderCollapse(false);
     QList<QTextLength> widths;
     for (const double width : columnWidths)
         widths << QTextLength(QTextLength::FixedLength, width);

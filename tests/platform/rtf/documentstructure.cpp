@@ -12,6 +12,25 @@ namespace tarvex::rtf::test {
 
 namespace {
 
+QTextFormat qtDefaults(const QTextFormat &format)
+{
+    if (format.isTableCellFormat())
+        return QTextTableCellFormat();
+    if (format.isTableFormat())
+        return QTextTableFormat();
+    if (format.isFrameFormat())
+        return QTextFrameFormat();
+    if (format.isListFormat())
+        return QTextListFormat();
+    if (format.isImageFormat())
+        return QTextImageFormat();
+    if (format.isCharFormat())
+        return QTextCharFormat();
+    if (format.isBlockFormat())
+        return QTextBlockFormat();
+    return QTextFormat();
+}
+
 class Dump
 {
 public:
@@ -36,12 +55,18 @@ private:
         return text;
     }
 
-    // The format's properties by number; an object index becomes the object's name.
+    // The format's properties by number; an object index becomes the object's name. A
+    // property a new format of the kind already has, with the same value, is Qt's default,
+    // not something the reader set: Qt versions differ there (Qt 6.8 gives new lists a
+    // start and new tables collapsed borders), so it is left out.
     QString properties(const QTextFormat &format)
     {
         QString text;
+        const QTextFormat defaults = qtDefaults(format);
         const QMap<int, QVariant> all = format.properties();
         for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            if (defaults.hasProperty(it.key()) && defaults.property(it.key()) == it.value())
+                continue;
             text += QLatin1Char(' ') + QString::number(it.key(), 16) + QLatin1Char('=');
             if (it.key() == QTextFormat::ObjectIndex)
                 text += objectName(m_document.objectForFormat(format));

@@ -2,6 +2,7 @@
 
 #include "modalpoller.h"
 
+#include <QCursor>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,6 +38,12 @@ private slots:
         window.resize(500, 400);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // A desktop always knows where its pointer is; the headless platform knows it only
+        // once it has been put somewhere. Without a known place, Qt (6.8 and later) takes
+        // a click in a menu for the press that opened it, at the place the menu opened
+        // from, and closes the menu without running the item.
+        QCursor::setPos(window.mapToGlobal(QPoint(20, 20)));
+        QCoreApplication::processEvents();
     }
 
     void init() { log.clear(); }

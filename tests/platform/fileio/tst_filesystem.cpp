@@ -528,6 +528,33 @@ private slots:
         QCOMPARE(status, 0);
     }
 
+    // Naming the unnamed file needs no privilege: a user without any saves as root does.
+    void savesWithoutPrivileges_data() { temporaryFileKinds(); }
+    void savesWithoutPrivileges()
+    {
+        QFETCH(TemporaryFile, temporary);
+        writeFile(path("doc.rtf"), "the old letter");
+        QCOMPARE(::chmod(QFile::encodeName(path("doc.rtf")).constData(), 0666), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);
+        const int status = inChild([&] {
+            if (!becomeNobody())
+                return Refused;
+            return failureNumber([&] {
+                for (const char *name : {"doc.rtf", "new.rtf"}) {
+                    const auto replacement = replaceOnDisk(path(name), temporary);
+                    replacement->write("new");
+                    replacement->commit();
+                }
+            });
+        });
+        if (status == Refused)
+            QSKIP("cannot switch to the user nobody here");
+        QCOMPARE(status, 0);
+        QCOMPARE(contentOf(path("doc.rtf")), QByteArray("new"));
+        QCOMPARE(contentOf(path("new.rtf")), QByteArray("new"));
+        QCOMPARE(folderEntries(), (QStringList{"doc.rtf", "new.rtf"}));
+    }
+
     // A file the user may write, in a folder where they may not make files (a shared
     // folder): written in place, the same file, with nothing left beside it.
     void writableFileInAFolderNotWritableIsWrittenInPlace_data()

@@ -30,6 +30,15 @@ def can_mount_in_a_namespace():
         return probe.returncode == 0
 
 
+def can_inject_faults():
+    """Whether strace is here and may trace (a container can forbid ptrace)."""
+    if shutil.which("strace") is None:
+        return False
+    probe = subprocess.run(["strace", "-D", "-qq", "-o", os.devnull, "-e", "trace=fsync",
+                            "-e", "inject=fsync:error=EIO", "true"], capture_output=True)
+    return probe.returncode == 0
+
+
 def traced_editor(desktop, folder, log, fault):
     """The editor under strace, with one system call fault injected. -D keeps the editor
     in the process strace started as, so its window carries that process's id."""
@@ -142,8 +151,8 @@ class FilesTest(DesktopTest):
     def save_under_strace(self, fault):
         """Types text, starts a save to a new path under the fault, and waits for the box
         the fault brings up. Returns the editor, the path, the trace file and the box."""
-        if shutil.which("strace") is None:
-            self.skipTest("strace is not installed")
+        if not can_inject_faults():
+            self.skipTest("strace is not installed or may not trace here")
         log = os.path.join(self.folder, "trace")
         editor = traced_editor(self.desktop, self.folder, log, fault)
         self.addCleanup(editor.close)

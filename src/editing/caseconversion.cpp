@@ -126,14 +126,19 @@ bool endsAWord(QStringView text, qsizetype at)
 
 QString convertedCase(QStringView text, LetterCase wanted, const QLocale &locale)
 {
+    return convertedCase(text, 0, text.size(), wanted, locale);
+}
+
+QString convertedCase(QStringView text, qsizetype start, qsizetype length, LetterCase wanted,
+                      const QLocale &locale)
+{
     CaseForms forms(wanted, locale);
     QString converted;
-    converted.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
+    converted.reserve(length);
+    const qsizetype end = start + length;
+    for (qsizetype i = start; i < end;) {
         const qsizetype width =
-            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-                ? 2
-                : 1;
+            text.at(i).isHighSurrogate() && i + 1 < end && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         // The one lowercase form that hangs on the letters around it.
         if (wanted == LetterCase::Lower && text.at(i) == capitalSigma && endsAWord(text, i))
             converted.append(QChar(finalSigma));
@@ -148,10 +153,12 @@ void convertCase(RichTextBox &editor, LetterCase wanted)
 {
     // 1. to 3. Read, convert and write back the selected text, character by character in
     // place: written back through SelText, the whole selection would take one style and
-    // lose the bold or italic words inside it.
+    // lose the bold or italic words inside it. A run is read in its paragraph, whose
+    // words may go on past the run.
     const QLocale locale;
-    editor.mapSelCharacters(
-        [&](QStringView selected) { return convertedCase(selected, wanted, locale); });
+    editor.mapSelCharacters([&](const RunInParagraph &run) {
+        return convertedCase(run.paragraph, run.start, run.length, wanted, locale);
+    });
 }
 
 } // namespace tarvex

@@ -20,6 +20,10 @@ enum class LetterCase
 // sharp s in capitals) or that has none stays as it is. A Greek capital sigma that ends a
 // word within the text lowercases to the final sigma.
 QString convertedCase(QStringView text, LetterCase wanted, const QLocale &locale);
+// The characters start .. start + length of the text, converted so; the rest of the text
+// is only read, for where its words end.
+QString convertedCase(QStringView text, qsizetype start, qsizetype length, LetterCase wanted,
+                      const QLocale &locale);
 
 // Uppercase and Lowercase Convert, from the Special menu and the editor's pop-up: the
 // selected characters are converted where they stand, each keeping its formatting, as

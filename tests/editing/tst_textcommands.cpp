@@ -173,6 +173,40 @@ private slots:
         QTEST(convertedCase(text, LetterCase::Lower, rules), "lower");
     }
 
+    // Whether a sigma ends a word is read from the paragraph around it: the letters of
+    // another format, and those outside the selection, count.
+    void lowercaseSigmaReadsTheWordAroundIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("boldFrom");
+        QTest::addColumn<int>("selectFrom");
+        QTest::addColumn<int>("selectTo");
+        QTest::addColumn<QString>("lowered");
+        QTest::newRow("the last sigma bold alone") << "ΟΔΟΣ" << 3 << 0 << 4 << "οδος";
+        QTest::newRow("the word goes on past the selection") << "ΟΔΟΣΑ" << 5 << 0 << 4 << "οδοσΑ";
+        QTest::newRow("the sigma alone selected, after letters")
+            << "ΟΔΟΣ ΝΕΟΣ" << 9 << 3 << 4 << "ΟΔΟς ΝΕΟΣ";
+        QTest::newRow("the sigma bold alone, a letter after it") << "ΑΣΑ" << 1 << 0 << 3 << "ασα";
+    }
+    void lowercaseSigmaReadsTheWordAroundIt()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, boldFrom);
+        QFETCH(int, selectFrom);
+        QFETCH(int, selectTo);
+        const LocaleFixed greek(QLocale(QLocale::Greek, QLocale::Greece));
+        editor().setText(text);
+        if (boldFrom < text.size()) {
+            m_w->drag(boldFrom, boldFrom + 1);
+            w().mnuBold->trigger();
+        }
+        m_w->drag(selectFrom, selectTo);
+
+        w().mnuLower->trigger();
+
+        QTEST(editor().Text(), "lowered");
+    }
+
     // "plain BOLD italic" with a bold and an italic word, all of it selected.
     void conversionKeepsEachWordsStyle_data()
     {

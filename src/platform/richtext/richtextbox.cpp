@@ -292,7 +292,7 @@ void RichTextBox::setSelText(const QString &text)
     emit Change();
 }
 
-void RichTextBox::mapSelCharacters(const std::function<QString(QStringView)> &map)
+void RichTextBox::mapSelCharacters(const std::function<QString(const RunInParagraph &)> &map)
 {
     QTextCursor cursor = d->cursor();
     if (!cursor.hasSelection())
@@ -309,12 +309,18 @@ void RichTextBox::mapSelCharacters(const std::function<QString(QStringView)> &ma
         QTextCharFormat format;
     };
     std::vector<Rewrite> rewrites;
+    QTextBlock block;
+    QString paragraph;
     forEachFragment(d->doc(), from, to, [&](const QTextFragment &fragment) {
         const int start = std::max(from, fragment.position());
         const int end = std::min(to, fragment.position() + fragment.length());
-        const QString text = fragment.text();
-        const QStringView part = QStringView(text).sliced(start - fragment.position(), end - start);
-        const QString mapped = map(part);
+        if (!block.isValid() || !block.contains(start)) {
+            block = d->doc().findBlock(start);
+            paragraph = block.text();
+        }
+        const RunInParagraph run{paragraph, start - block.position(), end - start};
+        const QStringView part = run.text();
+        const QString mapped = map(run);
         if (mapped.size() != part.size())
             return true;
         for (qsizetype i = 0; i < part.size();) {

@@ -18,6 +18,17 @@ namespace tarvex {
 class FileSystem;
 class ParagraphLayout;
 
+// Selected characters of one format, with the paragraph around them: for rewrites whose
+// result hangs on the characters next to the run.
+struct RunInParagraph
+{
+    QStringView paragraph;
+    qsizetype start = 0;
+    qsizetype length = 0;
+
+    QStringView text() const { return paragraph.sliced(start, length); }
+};
+
 // The rich-text editing control. It speaks in the units of its Text: every line break
 // (a paragraph break, or a line separator inside a paragraph) is CR LF there and counts
 // two characters in SelStart, SelLength and the length of Text.
@@ -57,11 +68,11 @@ public:
     QString SelText() const;
     void setSelText(const QString &text);
     // Rewrites the selected characters where they stand, each keeping its formatting: map
-    // gets the text of each run of one format and gives back the new text of that run; a
-    // result of another length leaves the run as it was. Then, as after a SelText write,
-    // nothing is selected and the caret is at the end of the former selection. One undo
-    // step, and one Change when a character changed.
-    void mapSelCharacters(const std::function<QString(QStringView)> &map);
+    // gets each selected run of one format within the text of its paragraph, and gives
+    // back the new text of that run; a result of another length leaves the run as it was.
+    // Then, as after a SelText write, nothing is selected and the caret is at the end of
+    // the former selection. One undo step, and one Change when a character changed.
+    void mapSelCharacters(const std::function<QString(const RunInParagraph &)> &map);
 
     // Offsets in Text. A start beyond the end goes to the end, a negative one to 0, and an
     // offset between the CR and the LF of a break to just before the break. Writing

@@ -32,9 +32,9 @@ void undo(RichTextBox &box)
     editOf(box)->undo();
 }
 
-QString upper(QStringView text)
+QString upper(const RunInParagraph &run)
 {
-    return text.toString().toUpper();
+    return run.text().toString().toUpper();
 }
 
 } // namespace
@@ -195,7 +195,8 @@ private slots:
     {
         box->setText(QStringLiteral("ab cd"));
         select(*box, 0, 5);
-        box->mapSelCharacters([](QStringView text) { return text.toString() + QLatin1Char('!'); });
+        box->mapSelCharacters(
+            [](const RunInParagraph &run) { return run.text().toString() + QLatin1Char('!'); });
         QCOMPARE(box->Text(), QStringLiteral("ab cd"));
     }
 

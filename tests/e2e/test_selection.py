@@ -50,6 +50,14 @@ def triple_click(editor, pane):
     editor.desktop.run(["xdotool", "click", "--repeat", "3", "--delay", "40", "1"])
 
 
+def double_click_and_drag(editor, pane):
+    """Double-clicks the first word and, the second press held, drags past the last."""
+    start, end = editor.at_twips(*first_word(pane)), editor.at_twips(*line_end(pane))
+    editor.move_pointer(start)
+    editor.desktop.run(["xdotool", "click", "1", "mousedown", "1", "mousemove", str(end[0]),
+                        str(end[1]), "mouseup", "1"])
+
+
 def shift_click(editor, pane):
     editor.move_pointer(editor.at_twips(*line_start(pane)))
     editor.desktop.run(["xdotool", "keydown", "shift", "click", "1", "keyup", "shift"])
@@ -65,6 +73,7 @@ WAYS = [
     ("drag", drag, "Q"),
     ("shift+click", shift_click, "Q"),
     ("double click", double_click, "Q words here"),
+    ("double click and drag", double_click_and_drag, "Q"),
     ("triple click", triple_click, "Q"),
     ("shift+Left", keys("shift+Left"), "selected words herQ"),
     ("shift+Left twice", keys("shift+Left", "shift+Left"), "selected words heQ"),

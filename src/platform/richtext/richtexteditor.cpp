@@ -114,6 +114,7 @@ void RichTextEditor::mousePressEvent(QMouseEvent *event)
 {
     m_secondClick = false;
     m_pressOpen = true;
+    m_draggedWord = QTextCursor();
     if (event->button() == Qt::LeftButton && selectParagraphOnThirdClick(event->position())) {
         const QPointF at = inBox(event->position());
         emit m_box.MouseDown(mouseButton(event->button()), shiftState(event->modifiers()),
@@ -156,8 +157,29 @@ void RichTextEditor::selectWordAt(const QPointF &position)
     QTextCursor cursor = cursorForPosition(position.toPoint());
     cursor.select(QTextCursor::WordUnderCursor);
     setTextCursor(cursor);
+    m_draggedWord = cursor;
     m_doubleClickAt = position;
     m_sinceDoubleClick.start();
+}
+
+void RichTextEditor::extendByWordsTo(const QPointF &position)
+{
+    const int wordStart = m_draggedWord.selectionStart();
+    const int wordEnd = m_draggedWord.selectionEnd();
+    QTextCursor under = cursorForPosition(position.toPoint());
+    const int at = under.position();
+    under.select(QTextCursor::WordUnderCursor);
+    QTextCursor cursor = textCursor();
+    if (at >= wordEnd) {
+        cursor.setPosition(wordStart);
+        cursor.setPosition(std::max(at, under.selectionEnd()), QTextCursor::KeepAnchor);
+    } else if (at < wordStart) {
+        cursor.setPosition(wordEnd);
+        cursor.setPosition(std::min(at, under.selectionStart()), QTextCursor::KeepAnchor);
+    } else {
+        cursor = m_draggedWord;
+    }
+    setTextCursor(cursor);
 }
 
 bool RichTextEditor::selectParagraphOnThirdClick(const QPointF &position)
@@ -177,8 +199,18 @@ bool RichTextEditor::selectParagraphOnThirdClick(const QPointF &position)
     return true;
 }
 
+void RichTextEditor::mouseMoveEvent(QMouseEvent *event)
+{
+    if ((event->buttons() & Qt::LeftButton) && m_draggedWord.hasSelection())
+        extendByWordsTo(event->position());
+    else
+        QTextEdit::mouseMoveEvent(event);
+}
+
 void RichTextEditor::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton)
+        m_draggedWord = QTextCursor();
     if (event->button() == Qt::MiddleButton)
         event->accept(); // QTextEdit would paste the X11 selection here
     else

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QPointF>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace tarvex {
@@ -25,6 +26,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -34,6 +36,7 @@ private:
     void releaseOutOfTheSelection(QMouseEvent *event);
     bool extendSelection(QKeyEvent *event);
     void selectWordAt(const QPointF &position);
+    void extendByWordsTo(const QPointF &position);
     bool selectParagraphOnThirdClick(const QPointF &position);
     QPointF inBox(const QPointF &viewportPosition) const;
 
@@ -44,6 +47,9 @@ private:
     // selects the paragraph.
     QPointF m_doubleClickAt;
     QElapsedTimer m_sinceDoubleClick;
+    // The word a double click selected, while its button is held: a drag extends the
+    // selection by whole words from it.
+    QTextCursor m_draggedWord;
 };
 
 } // namespace tarvex

@@ -4,6 +4,7 @@
 // its own and one measurement's heap does not slow the next.
 //
 //   tarvex-bench-codec [--reps N] [--mb SIZE]
+#include "longlistdocument.h"
 #include "measurements.h"
 #include "sampledocument.h"
 #include "structureddocument.h"
@@ -155,6 +156,11 @@ int runParent(int reps, qsizetype rtfBytes)
     if (!tablesFile.open(QIODevice::WriteOnly) || tablesFile.write(tables) != tables.size())
         qFatal("cannot write the samples");
     tablesFile.close();
+    const QByteArray longList = longListRtf(rtfBytes);
+    QFile longListFile(folder.filePath(QStringLiteral("longlist.rtf")));
+    if (!longListFile.open(QIODevice::WriteOnly) || longListFile.write(longList) != longList.size())
+        qFatal("cannot write the samples");
+    longListFile.close();
 
     std::printf("codec benchmark: RTF %.1f MiB with %lld runs in %lld paragraphs, plain text "
                 "%.1f MiB; median of %d runs (setHtml: %d)\n",
@@ -214,6 +220,14 @@ int runParent(int reps, qsizetype rtfBytes)
     printRow("", "rtf::writeRtf", tablesSaveOurs);
     std::fflush(stdout);
 
+    // One list of many items, against the plain document of the same size read by the same
+    // reader: its items must cost no more than ordinary paragraphs do.
+    const auto longListOurs = bench.medians({QStringLiteral("longlist-ours")}, reps)
+                                  .value(QStringLiteral("longlist-ours"));
+    std::printf("one long list: RTF %.1f MiB\n", double(longList.size()) / kMiB);
+    printRow("rtf load", "rtf::readRtf", longListOurs);
+    std::fflush(stdout);
+
     printRatio("rtf load ratio", rtfOurs, rtfFloor, &Measurement::ms, "goal <= 1.3");
     printRatio("setHtml/readRtf ratio", rtfHtml, rtfOurs, &Measurement::ms, "expected >= 4");
     printRatio("rtf load peak memory ratio", rtfOurs, rtfFloor, &Measurement::peakGrowthKb,
@@ -225,6 +239,8 @@ int runParent(int reps, qsizetype rtfBytes)
                "goal <= 1.3");
     printRatio("tables and lists rtf save ratio", tablesSaveOurs, tablesSaveFloor, &Measurement::ms,
                "goal <= 2");
+    printRatio("long list / plain rtf load ratio", longListOurs, rtfOurs, &Measurement::ms,
+               "goal <= 1.5");
     return 0;
 }
 

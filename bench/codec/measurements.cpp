@@ -145,6 +145,8 @@ Measurement measureHere(const QString &mode, const QString &folder, qsizetype rt
         }
         return saveFloor(document, folder, extra);
     }
+    if (mode == u"longlist-ours")
+        return readWithOurReader(folder + QStringLiteral("/longlist.rtf"));
     if (mode == u"tables-ours")
         return readWithOurReader(folder + QStringLiteral("/tables.rtf"));
     if (mode == u"tables-floor") {

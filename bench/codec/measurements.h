@@ -16,7 +16,7 @@ struct Measurement
 // Runs one measurement in this process on the samples in folder. Modes: rtf-ours,
 // rtf-floor, rtf-html, plain-ours, plain-floor, save-ours, save-floor (extra: the size to
 // write), open-ours; for the document of tables and lists tables-ours, tables-floor,
-// tables-save-ours and tables-save-floor.
+// tables-save-ours and tables-save-floor; longlist-ours for one list of many items.
 Measurement measureHere(const QString &mode, const QString &folder, qsizetype rtfBytes,
                         qsizetype extra);
 

@@ -1,6 +1,7 @@
 #include "platform/richtext/paragraphlayout.h"
 
 #include "platform/richtext/inlinepictures.h"
+#include "platform/rtf/rtflists.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -594,10 +595,16 @@ void ParagraphLayout::drawListMarker(QPainter *painter, const QTextBlock &block,
         break;
     case QTextListFormat::ListStyleUndefined:
         return;
-    default:
-        text = list->itemText(block);
+    default: {
+        // An item read from a file shows the label the file numbered it with: a long list
+        // is kept in several lists of Qt's, which would each count from 1.
+        const QTextBlockFormat format = block.blockFormat();
+        text = format.hasProperty(rtf::ListLabelProperty)
+                   ? format.stringProperty(rtf::ListLabelProperty)
+                   : list->itemText(block);
         size = QSizeF(metrics.horizontalAdvance(text), metrics.height());
         break;
+    }
     }
     const QTextLine line = block.layout()->lineAt(0);
     const int gap = metrics.horizontalAdvance(QLatin1Char(' '));

@@ -126,9 +126,9 @@ void Interpreter::endParagraph(bool endsCell)
     if (!item)
         m_previousList = 0;
     if (endsCell)
-        m_builder.endCell(format, item ? &*item : nullptr);
+        m_builder.endCell(std::move(format), item ? &*item : nullptr);
     else
-        m_builder.endParagraph(format, item ? &*item : nullptr);
+        m_builder.endParagraph(std::move(format), item ? &*item : nullptr);
     m_script = TextScript::Latin;
 }
 

@@ -76,7 +76,7 @@ void DocumentBuilder::insertHeldParagraph(const QTextBlockFormat *format)
     flush();
     if (!std::exchange(m_paragraphHeld, false))
         return;
-    m_cursor.insertBlock(format ? *format : m_breakBlockFormat, m_breakCharFormat);
+    m_cursor.insertBlock(format ? *format : breakBlockFormat(), m_breakCharFormat);
     if (m_heldRuns.size() == 1) {
         m_cursor.insertText(m_pending, m_heldRuns.front().format);
     } else {
@@ -90,7 +90,16 @@ void DocumentBuilder::insertHeldParagraph(const QTextBlockFormat *format)
     m_pending.resize(0);
 }
 
-void DocumentBuilder::formatParagraph(const QTextBlockFormat &format, const ListItem *item)
+QTextBlockFormat DocumentBuilder::breakBlockFormat() const
+{
+    if (!m_breakBlockFormat.hasProperty(QTextFormat::ObjectIndex))
+        return m_breakBlockFormat;
+    QTextBlockFormat format = m_breakBlockFormat;
+    format.clearProperty(QTextFormat::ObjectIndex);
+    return format;
+}
+
+void DocumentBuilder::formatParagraph(QTextBlockFormat &format, const ListItem *item)
 {
     // Each change of a block's format has Qt look up the whole format: a held paragraph's
     // block comes with its format, and an item joins its list through that format.
@@ -99,28 +108,27 @@ void DocumentBuilder::formatParagraph(const QTextBlockFormat &format, const List
     QTextList *list = nullptr;
     const QTextListFormat *listFormat = item ? &item->format : nullptr;
     if (item) {
-        const auto known = m_lists.find(item->instance);
+        const auto known = m_lists.find(item->key);
         if (known != m_lists.end()) {
             list = known->second.list;
             listFormat = &known->second.format;
         }
     }
-    QTextBlockFormat itemFormat = format;
     if (list)
-        itemFormat.setObjectIndex(list->objectIndex());
+        format.setObjectIndex(list->objectIndex());
     if (held)
-        insertHeldParagraph(&itemFormat);
+        insertHeldParagraph(&format);
     else if (list || !item)
-        m_cursor.setBlockFormat(itemFormat);
+        m_cursor.setBlockFormat(format);
     if (item && !list) {
         if (!held)
             m_cursor.setBlockFormat(format);
         const QTextListFormat made = *listFormat; // the entry it may point into is replaced
-        m_lists.insert_or_assign(item->instance, KnownList{m_cursor.createList(made), made});
+        m_lists.insert_or_assign(item->key, KnownList{m_cursor.createList(made), made});
     }
 }
 
-void DocumentBuilder::endParagraph(const QTextBlockFormat &format, const ListItem *item)
+void DocumentBuilder::endParagraph(QTextBlockFormat format, const ListItem *item)
 {
     openParagraph();
     formatParagraph(format, item);
@@ -191,7 +199,7 @@ void DocumentBuilder::trimRows(size_t depth)
     const QTextListFormat listFormat = list ? list->format() : QTextListFormat();
     KnownList *known = nullptr;
     if (list)
-        for (auto &[instance, candidate] : m_lists)
+        for (auto &[key, candidate] : m_lists)
             if (candidate.list == list)
                 known = &candidate;
     t.table->removeRows(t.row + 1, t.table->rows() - t.row - 1);
@@ -265,10 +273,10 @@ void DocumentBuilder::enterNextCell()
     m_paragraphHasContent = false;
 }
 
-void DocumentBuilder::endCell(const QTextBlockFormat &format, const ListItem *item)
+void DocumentBuilder::endCell(QTextBlockFormat format, const ListItem *item)
 {
     if (m_tables.empty()) {
-        endParagraph(format, item);
+        endParagraph(std::move(format), item);
         return;
     }
     openParagraph();
@@ -303,7 +311,7 @@ void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)
     m_paragraphHasContent = true;
 }
 
-void DocumentBuilder::finish(const QTextBlockFormat &lastParagraph, const ListItem *item)
+void DocumentBuilder::finish(QTextBlockFormat lastParagraph, const ListItem *item)
 {
     flush(); // a held paragraph stays held until it is formatted
     for (size_t depth = 0; depth < m_tables.size(); ++depth)

@@ -31,17 +31,29 @@ public:
     void setCharFormat(const QTextCharFormat &format);
     void appendText(QStringView text);
     void appendChar(QChar c);
-    // Makes a paragraph an item of the list called instance, created with format when new.
+    // Which Qt list a paragraph joins: one per run of the reader's items, per list of the
+    // file (its \ls, or an old-style list below 0) and per level.
+    struct ListKey
+    {
+        int run = 0;
+        int list = 0;
+        int level = 0;
+
+        auto operator<=>(const ListKey &) const = default;
+    };
+    // Makes a paragraph an item of the list called key, created with format when new.
     struct ListItem
     {
-        qint64 instance = 0;
-        QTextListFormat format; // needed only while hasList(instance) is false
+        ListKey key;
+        QTextListFormat format; // needed only while hasList(key) is false
     };
 
     // Ends the current paragraph with the given format. The next one only opens when
     // something comes after the break: a break right before the end of the document closes
     // the last paragraph and opens none, as word processors read it.
-    void endParagraph(const QTextBlockFormat &format, const ListItem *item = nullptr);
+    // The format is taken over, and an item's gets its list: handed in alone, it is changed
+    // without a copy.
+    void endParagraph(QTextBlockFormat format, const ListItem *item = nullptr);
     // Opens the paragraph after a break even while it is still empty.
     void openParagraph();
 
@@ -51,13 +63,13 @@ public:
     void placeAtDepth(int depth, const std::vector<double> &columnWidths);
     // Ends the paragraph and with it the cell of the innermost table; the next content opens
     // the next cell.
-    void endCell(const QTextBlockFormat &format, const ListItem *item = nullptr);
+    void endCell(QTextBlockFormat format, const ListItem *item = nullptr);
     // Ends the row of the table at depth (closing deeper ones); the next content at that depth
     // opens a new row.
     void endRow(int depth);
     int tableDepth() const { return int(m_tables.size()); }
-    // True when the list called instance has been made: its format is needed no more.
-    bool hasList(qint64 instance) const { return m_lists.count(instance) > 0; }
+    // True when the list called key has been made: its format is needed no more.
+    bool hasList(const ListKey &key) const { return m_lists.count(key) > 0; }
     // Cells beyond this many in a row go on in the last one.
     static constexpr int maxColumns = 64;
     // A new table starts with as many rows as the last one at its depth, up to this many.
@@ -68,14 +80,17 @@ public:
     bool paragraphHasContent() const { return m_paragraphHasContent || !m_pending.isEmpty(); }
     // Gives the last paragraph its format, unless a break closed it already, and closes the
     // edit block.
-    void finish(const QTextBlockFormat &lastParagraph, const ListItem *item = nullptr);
+    void finish(QTextBlockFormat lastParagraph, const ListItem *item = nullptr);
 
 private:
     void flush();
     // Inserts the held paragraph's block, with the given format or else the one a break
     // gives, and its text.
     void insertHeldParagraph(const QTextBlockFormat *format = nullptr);
-    void formatParagraph(const QTextBlockFormat &format, const ListItem *item);
+    // Gives format the list it joins, if any.
+    void formatParagraph(QTextBlockFormat &format, const ListItem *item);
+    // The format of the paragraph after a break: the one before's, out of its list.
+    QTextBlockFormat breakBlockFormat() const;
     void openTable(const std::vector<double> &columnWidths);
     void closeTable();
     void enterNextCell();
@@ -119,7 +134,7 @@ private:
         QPointer<QTextList> list;
         QTextListFormat format;
     };
-    std::map<qint64, KnownList> m_lists;
+    std::map<ListKey, KnownList> m_lists;
     // Removes the rows after the last one read, and keeps the table's size for the next.
     void trimRows(size_t depth);
     std::vector<OpenTable> m_tables;

@@ -60,7 +60,7 @@ void Interpreter::run()
     QTextBlockFormat format = paragraphFormat(m_lastPara);
     const auto item =
         m_builder.paragraphHasContent() ? listItem(m_lastPara, &format) : std::nullopt;
-    m_builder.finish(format, item ? &*item : nullptr);
+    m_builder.finish(std::move(format), item ? &*item : nullptr);
 }
 
 void Interpreter::startGroup()

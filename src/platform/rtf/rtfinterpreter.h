@@ -168,6 +168,8 @@ private:
     int m_overrideListId = 0;
     int m_previousList = 0; // the list of the paragraph before, 0 for none
     int m_listRun = 0;
+    int m_runItems = 0; // of the run, since its last list was started
+    static constexpr int maxListRunItems = 16;
     ListLevelDefinition m_oldLevel;
     QString m_oldBefore;
     QString m_oldAfter;

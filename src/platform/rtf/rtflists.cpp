@@ -125,20 +125,26 @@ QString ListNumbering::number(const ListLevelDefinition &level, int value) const
 
 std::optional<ListNumbering::Item> ListNumbering::nextItem(int ls, int level)
 {
-    int listId = ls;
-    if (ls > 0) {
-        const auto o = m_overrides.find(ls);
-        if (o == m_overrides.end())
-            return std::nullopt;
-        listId = o->second;
-    }
+    const auto o = m_overrides.find(ls);
+    if (ls <= 0 || o == m_overrides.end())
+        return std::nullopt;
+    return item(o->second, ls, level);
+}
+
+std::optional<ListNumbering::Item> ListNumbering::nextOldItem(int id)
+{
+    return id < 0 ? item(id, id, 0) : std::nullopt;
+}
+
+std::optional<ListNumbering::Item> ListNumbering::item(int listId, int counters, int level)
+{
     const auto l = m_lists.find(listId);
     if (l == m_lists.end() || l->second.used == 0)
         return std::nullopt;
     const List &list = l->second;
     level = std::clamp(level, 0, list.used - 1);
 
-    Counters &c = m_counters[ls];
+    Counters &c = m_counters[counters];
     c.value[level] = c.used[level] ? c.value[level] + 1 : list.levels[level].startAt;
     c.used[level] = true;
     for (int deeper = level + 1; deeper < levelCount; ++deeper)
@@ -173,7 +179,7 @@ std::optional<ListNumbering::Item> ListNumbering::nextItem(int ls, int level)
     if (numbers == 1 && ownNumber)
         item.prefixAndSuffix = std::make_pair(around[0], around[1]);
     item.style = styleFor(def, level);
-    item.instance = ls * levelCount + level;
+    item.level = level;
     return item;
 }
 

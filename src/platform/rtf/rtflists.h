@@ -45,7 +45,7 @@ public:
         // Around the number, where the label holds only the item's own number.
         std::optional<std::pair<QString, QString>> prefixAndSuffix;
         ListLevelDefinition definition;
-        int instance = 0; // the same for every item of one list at one level
+        int level = 0; // the list's level that numbers it: the file's, within the list's
     };
 
     // Definitions, as the tables are read.
@@ -57,8 +57,10 @@ public:
     // An old-style \pn list; returns the number a paragraph refers to it by.
     int addOldList(const ListLevelDefinition &level);
 
-    // The next item of list ls (\ls) or of an old list, or nothing when ls names no list.
+    // The next item of list ls (\ls), or nothing when ls names no list.
     std::optional<Item> nextItem(int ls, int level);
+    // The next item of the old list addOldList numbered id.
+    std::optional<Item> nextOldItem(int id);
 
 private:
     struct List
@@ -73,6 +75,8 @@ private:
     };
 
     QString number(const ListLevelDefinition &level, int value) const;
+    // Counters are kept by \ls, and for old lists by their own (negative) number.
+    std::optional<Item> item(int listId, int counters, int level);
 
     std::map<int, List> m_lists;    // by \listid, old lists by negative numbers
     std::map<int, int> m_overrides; // \ls to \listid

@@ -128,7 +128,9 @@ QTextBlockFormat Interpreter::listItemFormat(const QTextBlockFormat &paragraph,
     format.setProperty(ListNumberFormatProperty, definition.numberFormat);
     format.setProperty(ListPatternProperty, definition.text);
     format.setProperty(ListStartProperty, definition.startAt);
-    format.setProperty(ListOverrideProperty, para.list);
+    // Old lists by their own number, below 0: the writer keeps the items of one list of the
+    // file in one list, wherever Qt's lists of it begin.
+    format.setProperty(ListOverrideProperty, para.list != 0 ? para.list : para.oldList);
     if (m_listItemFormats.size() > maxCachedFormats)
         m_listItemFormats.clear();
     known = {paragraph, definition, format};
@@ -143,21 +145,24 @@ std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &
     if (para.list != 0)
         item = m_numbering.nextItem(para.list, para.listLevel);
     else if (para.oldList < 0)
-        item = m_numbering.nextItem(para.oldList, 0);
+        item = m_numbering.nextOldItem(para.oldList);
     if (!item)
         return std::nullopt;
-    const int level = para.list != 0 ? para.listLevel : 0;
+    const int level = item->level;
     *format = listItemFormat(*format, para, level, item->definition);
     format->setProperty(ListLabelProperty, item->label);
     // Qt renumbers every item of a list each time one joins it: where other paragraphs come
-    // between, the items go on in a list of their own, their labels counted on all the same.
+    // between, the items go on in a list of their own, and a long run of items is split
+    // into lists of a bounded length; their labels are counted on all the same.
     const int list = para.list != 0 ? para.list : para.oldList;
-    if (list != m_previousList)
+    if (list != m_previousList || ++m_runItems >= maxListRunItems) {
         ++m_listRun;
+        m_runItems = 0;
+    }
     m_previousList = list;
     DocumentBuilder::ListItem request;
-    request.instance = qint64(m_listRun) << 32 | qint64(item->instance);
-    if (m_builder.hasList(request.instance))
+    request.key = {m_listRun, list, level};
+    if (m_builder.hasList(request.key))
         return request;
     request.format.setStyle(item->style);
     if (item->prefixAndSuffix) {

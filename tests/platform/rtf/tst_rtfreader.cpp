@@ -4,6 +4,7 @@
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 #include "rtfdocumenttext.h"
 
 #include <QBuffer>
@@ -50,6 +51,8 @@ private slots:
     void picturesRefused_data();
     void picturesRefused();
     void lists();
+    void listsKeptApart_data();
+    void listsKeptApart();
     void tables_data();
     void tables();
     void tableColumnWidths();
@@ -881,6 +884,86 @@ void tst_RtfReader::lists()
     QCOMPARE(document.findBlockByNumber(2).textList()->format().style(),
              QTextListFormat::ListLowerAlpha);
     QCOMPARE(document.findBlockByNumber(4).textList()->format().style(), QTextListFormat::ListDisc);
+}
+
+void tst_RtfReader::listsKeptApart_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    // Per paragraph: which of Qt's lists it is an item of (0 for none; the same number, the
+    // same list), and its label.
+    QTest::addColumn<QList<int>>("lists");
+    QTest::addColumn<QStringList>("labels");
+    const QByteArray fourLevels =
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}"
+        "{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}}"
+        "{\\listlevel\\levelnfc0{\\leveltext\\'02\\'02.;}}"
+        "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'03);}}\\listid5}}";
+    QTest::newRow("an old list and an \\ls of the same packed number")
+        << QByteArray("{\\rtf1" + fourLevels +
+                      "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1431655764}}"
+                      "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}old\\par"
+                      "\\pard\\ls1431655764\\ilvl3 letter\\par}")
+        << QList<int>{1, 2} << QStringList{"1.", "a)"};
+    QTest::newRow("\\ls whose packed number is negative, interrupted")
+        << QByteArray("{\\rtf1" + fourLevels +
+                      "{\\*\\listoverridetable{\\listoverride\\listid5\\ls300000000}}"
+                      "\\pard\\ls300000000 one\\par\\pard plain\\par"
+                      "\\pard\\ls300000000 two\\par}")
+        << QList<int>{1, 0, 2} << QStringList{"1.", "", "2."};
+    QTest::newRow("an old list interrupted, its numbering back after a group")
+        << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}one\\par"
+                      "{\\pard plain\\par}two\\par}")
+        << QList<int>{1, 0, 2} << QStringList{"1.", "", "2."};
+    QTest::newRow("\\ls near the largest number")
+        << QByteArray("{\\rtf1" + fourLevels +
+                      "{\\*\\listoverridetable{\\listoverride\\listid5\\ls2000000000}"
+                      "{\\listoverride\\listid5\\ls1}}"
+                      "\\pard\\ls2000000000\\ilvl8 big\\par\\pard\\ls1 small\\par}")
+        << QList<int>{1, 2} << QStringList{"a)", "1."};
+    QTest::newRow("\\ls below 0 names no list, not an old one")
+        << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}old\\par"
+                      "\\pard\\ls-1 none\\par}")
+        << QList<int>{1, 0} << QStringList{"1.", ""};
+    QByteArray longList = "{\\rtf1" + fourLevels +
+                          "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}\\pard\\ls1 ";
+    QList<int> inOneList;
+    QStringList numbers;
+    for (int item = 1; item <= 40; ++item) {
+        longList += "item\\par ";
+        inOneList << -1; // the items of a long run may be split among Qt's lists
+        numbers << QStringLiteral("%1.").arg(item);
+    }
+    QTest::newRow("a long run of items") << QByteArray(longList + "}") << inOneList << numbers;
+}
+
+// Items of different lists, and of one list where other paragraphs come between, are items
+// of different lists of Qt's; the writer then writes each with its own list, and the
+// labels read back are the same.
+void tst_RtfReader::listsKeptApart()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QList<int>, lists);
+    QFETCH(QStringList, labels);
+    QTextDocument document;
+    QVERIFY(readRtf(rtf, document));
+    QCOMPARE(document.blockCount(), lists.size());
+    for (int i = 0; i < lists.size(); ++i) {
+        const QTextList *list = document.findBlockByNumber(i).textList();
+        QCOMPARE(list != nullptr, lists[i] != 0);
+        for (int j = 0; j < i; ++j) {
+            if (lists[i] > 0 && lists[j] > 0)
+                QCOMPARE(list == document.findBlockByNumber(j).textList(), lists[i] == lists[j]);
+        }
+    }
+    QTextDocument again;
+    QVERIFY(readRtf(writeRtf(document), again));
+    QCOMPARE(again.blockCount(), labels.size());
+    for (int i = 0; i < labels.size(); ++i) {
+        QCOMPARE(document.findBlockByNumber(i).blockFormat().stringProperty(ListLabelProperty),
+                 labels[i]);
+        QCOMPARE(again.findBlockByNumber(i).blockFormat().stringProperty(ListLabelProperty),
+                 labels[i]);
+    }
 }
 
 void tst_RtfReader::loadsInOneUndoFreeStep()

@@ -14,25 +14,10 @@ namespace {
 
 const QString RtfStart = QStringLiteral("{\\rtf");
 
-// RTF that came as UTF-16 or UTF-32 text, as the bytes the reader takes: ASCII as it is,
-// every other character as \u with a ? for readers without Unicode.
-QByteArray rtfBytesOf(QStringView text)
+// Fails with the reader's reason where it could not read the RTF.
+void checkRtfRead(bool read, const QString &reason)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80)
-            bytes += static_cast<char>(ch.unicode());
-        else
-            bytes += "\\u" + QByteArray::number(static_cast<std::int16_t>(ch.unicode())) + '?';
-    }
-    return bytes;
-}
-
-void readRtfInto(QTextDocument &document, QByteArrayView bytes)
-{
-    QString reason;
-    if (!rtf::readRtf(bytes, document, &reason))
+    if (!read)
         throw RuntimeFailure(UnreadableContentNumber,
                              reason.isEmpty() ? QStringLiteral("Unreadable RTF") : reason);
 }
@@ -51,11 +36,13 @@ std::unique_ptr<QTextDocument> readDocumentFile(FileSystem &files, const QString
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
     if (rtf::isRtf(bytes)) {
-        readRtfInto(*document, bytes);
+        QString reason;
+        checkRtfRead(rtf::readRtf(bytes, *document, &reason), reason);
     } else if (startsWithWideTextMark(bytes)) {
         const QString text = decode(bytes);
+        QString reason;
         if (text.startsWith(RtfStart))
-            readRtfInto(*document, rtfBytesOf(text));
+            checkRtfRead(rtf::readRtfText(text, *document, &reason), reason);
         else
             document->setPlainText(text);
     } else if (bytes.contains('\0')) {

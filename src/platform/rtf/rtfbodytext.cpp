@@ -27,9 +27,9 @@ char16_t Interpreter::unicodeUnit(int parameter)
     return char16_t(parameter < 0 ? parameter + 0x10000 : parameter);
 }
 
-void Interpreter::bodyBytes(QByteArrayView bytes)
+void Interpreter::bodyBytes(QByteArrayView bytes, bool literal)
 {
-    const int page = codePage();
+    const int page = literal && m_utf8Text ? 65001 : codePage();
     if (!m_bytes.isEmpty() && page != m_bytesCodePage)
         flushBytes();
     if (m_bytes.isEmpty())

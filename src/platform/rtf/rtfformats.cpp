@@ -94,6 +94,8 @@ QTextCharFormat Interpreter::charFormat(const CharState &c) const
         f.setForeground(*m_colors[c.color]);
     if (c.background > 0 && size_t(c.background) < m_colors.size() && m_colors[c.background])
         f.setBackground(*m_colors[c.background]);
+    if (c.field > 0)
+        setFieldFormat(f, c);
     return f;
 }
 

@@ -19,7 +19,9 @@ enum class Destination
     OldList, // \pn: the numbering of the paragraph, old style
     OldListBefore,
     OldListAfter,
-    StyleSheet, // the styles; each entry's formatting words are kept for \s and \cs
+    StyleSheet,       // the styles; each entry's formatting words are kept for \s and \cs
+    AnsiVersion,      // the text of a \upr for readers without Unicode, up to its \ud
+    FieldInstruction, // \fldinst: what a field is, kept as text
 };
 
 struct CharState
@@ -34,6 +36,7 @@ struct CharState
     int halfPoints = 24;
     int color = 0; // colour table index, 0 automatic
     int background = 0;
+    int field = 0; // the innermost field whose result the text is, numbered from 1
     // East Asian and complex-script text have a font and attributes of their own where a
     // file gives them; unset, they follow the Latin ones above.
     static constexpr int sameAsLatin = -2;
@@ -62,7 +65,7 @@ struct CharStateHash
     {
         size_t h = size_t(c.bold) | size_t(c.italic) << 1 | size_t(c.underline) << 2 |
                    size_t(c.strike) << 3 | size_t(c.hidden) << 4 | size_t(c.vertical + 1) << 5;
-        for (int v : {c.font, c.halfPoints, c.color, c.background})
+        for (int v : {c.font, c.halfPoints, c.color, c.background, c.field})
             h = h * 1000003u ^ size_t(unsigned(v));
         return h;
     }
@@ -106,9 +109,11 @@ struct ParaStateHash
 struct GroupState
 {
     Destination destination = Destination::Body;
-    int unicodeSkip = 1; // \uc
+    Destination pairDestination = Destination::Body; // where a \upr's \ud goes
+    int unicodeSkip = 1;                             // \uc
     CharState chars;
     ParaState para;
+    int field = 0; // the field this group is, numbered from 1
     // The group that opened a picture, a list level...: its end completes that item.
     bool opensItem = false;
 };

@@ -6,8 +6,9 @@
 
 namespace tarvex::rtf {
 
-Interpreter::Interpreter(QByteArrayView rtf, QTextDocument &document)
+Interpreter::Interpreter(QByteArrayView rtf, QTextDocument &document, Text text)
     : m_tokenizer(rtf)
+    , m_utf8Text(text == Text::Utf8)
     , m_builder(document)
 {
     m_stack.reserve(64);
@@ -123,18 +124,27 @@ void Interpreter::text(QByteArrayView bytes)
     if (m_stack.empty())
         return;
     if (m_skip > 0) {
-        const qsizetype skipped = std::min<qsizetype>(m_skip, bytes.size());
-        m_skip -= int(skipped);
+        // Each character skipped is one byte, or in UTF-8 a lead byte and what continues it.
+        qsizetype skipped = 0;
+        while (m_skip > 0 && skipped < bytes.size()) {
+            ++skipped;
+            while (m_utf8Text && skipped < bytes.size() && (bytes[skipped] & 0xC0) == 0x80)
+                ++skipped;
+            --m_skip;
+        }
         bytes = bytes.sliced(skipped);
         if (bytes.isEmpty())
             return;
     }
     switch (state().destination) {
     case Destination::Body:
-        bodyBytes(bytes);
+        bodyBytes(bytes, true);
         break;
     case Destination::FontTable:
         fontNameBytes(bytes);
+        break;
+    case Destination::FieldInstruction:
+        fieldInstructionBytes(bytes);
         break;
     case Destination::ColorTable:
         for (char c : bytes) {
@@ -173,10 +183,14 @@ void Interpreter::hexByte(unsigned char byte)
     const char c = char(byte);
     switch (state().destination) {
     case Destination::Body:
-        bodyBytes(QByteArrayView(&c, 1));
+        if (byte != 0) // NUL is no character of a document, escaped or not
+            bodyBytes(QByteArrayView(&c, 1));
         break;
     case Destination::FontTable:
-        fontNameBytes(QByteArrayView(&c, 1));
+        fontNameBytes(QByteArrayView(&c, 1), true);
+        break;
+    case Destination::FieldInstruction:
+        fieldInstructionBytes(QByteArrayView(&c, 1));
         break;
     case Destination::LevelText:
     case Destination::OldListBefore:
@@ -212,7 +226,9 @@ void Interpreter::controlSymbol(char symbol)
         if (d == Destination::Body)
             bodyBytes(QByteArrayView(&symbol, 1));
         else if (d == Destination::FontTable)
-            fontNameBytes(QByteArrayView(&symbol, 1));
+            fontNameBytes(QByteArrayView(&symbol, 1), true);
+        else if (d == Destination::FieldInstruction)
+            fieldInstructionBytes(QByteArrayView(&symbol, 1));
         return;
     }
     if (d != Destination::Body)
@@ -275,12 +291,32 @@ void Interpreter::controlWord(const Token &token)
     case Keyword::DefaultFont:
         m_defaultFont = token.parameter;
         return;
+    case Keyword::UnicodePair:
+        s.pairDestination = s.destination;
+        s.destination = Destination::AnsiVersion;
+        return;
+    case Keyword::UnicodeVersion:
+        if (s.destination == Destination::AnsiVersion)
+            s.destination = s.pairDestination;
+        return;
     case Keyword::UnicodeSkip:
         // Honoured however large: the fallback then runs to the group's end.
         s.unicodeSkip = std::max(token.parameter, 0);
         return;
-    case Keyword::SkipDestination:
+    case Keyword::Field:
+        if (s.destination == Destination::Body)
+            s.field = startField(s.chars.field);
+        return;
     case Keyword::FieldInstruction:
+        s.destination = s.field > 0 && s.destination == Destination::Body
+                            ? Destination::FieldInstruction
+                            : Destination::Skipped;
+        return;
+    case Keyword::FieldResult:
+        if (s.destination == Destination::Body && s.field > 0)
+            s.chars.field = s.field;
+        return;
+    case Keyword::SkipDestination:
     case Keyword::ListText: // the labels as text: the list definitions give them
     case Keyword::OldListText:
         s.destination = Destination::Skipped;
@@ -350,6 +386,13 @@ void Interpreter::controlWord(const Token &token)
         break;
     case Destination::Picture:
         pictureWord(keyword, token);
+        break;
+    case Destination::FieldInstruction:
+        if (keyword == Keyword::Unicode) {
+            const QChar unit(unicodeUnit(token.parameter));
+            appendFieldInstruction(QStringView(&unit, 1));
+            m_skip = s.unicodeSkip;
+        }
         break;
     case Destination::ListTable:
     case Destination::LevelText:

@@ -30,7 +30,14 @@ public:
     static constexpr int maxColumns = 64;
     static constexpr qsizetype maxPictureBytes = 64 * 1024 * 1024;
 
-    Interpreter(QByteArrayView rtf, QTextDocument &document);
+    // Text outside escapes is in the code page of its font, or, for RTF that came as text,
+    // UTF-8.
+    enum class Text
+    {
+        CodePage,
+        Utf8,
+    };
+    Interpreter(QByteArrayView rtf, QTextDocument &document, Text text = Text::CodePage);
     void run();
 
 private:
@@ -70,7 +77,8 @@ private:
     static char16_t unicodeUnit(int parameter);
 
     // Body output
-    void bodyBytes(QByteArrayView bytes);
+    // Literal bytes are text as it stands in the file, others come from \'hh escapes.
+    void bodyBytes(QByteArrayView bytes, bool literal = false);
     void flushBytes();
     void emitUnit(char16_t unit);
     void emitText(QStringView text);
@@ -90,14 +98,23 @@ private:
     QTextBlockFormat paragraphFormat(const ParaState &para);
 
     // Tables
-    void fontNameBytes(QByteArrayView bytes);
+    // An escaped byte is part of the name, even a ';'.
+    void fontNameBytes(QByteArrayView bytes, bool escaped = false);
     int fontCodePage() const;
     void decodeFontName();
     void commitFont();
     void commitColor();
     void finishPicture();
 
+    // Fields: each \field is numbered, its instruction kept with the field it is in.
+    int startField(int outer);
+    void fieldInstructionBytes(QByteArrayView bytes);
+    void appendFieldInstruction(QStringView text);
+    // What the text of a field's result carries: the fields it is in, and a link's target.
+    void setFieldFormat(QTextCharFormat &format, const CharState &chars) const;
+
     Tokenizer m_tokenizer;
+    const bool m_utf8Text;
     DocumentBuilder m_builder;
     CodePages m_codePages;
     std::vector<GroupState> m_stack;
@@ -126,6 +143,15 @@ private:
     ParaState m_lastPara;
     std::vector<int> m_cellBoundaries; // \cellx of the row being defined, in twips
     int m_footnotes = 0;
+    struct Field
+    {
+        QString instruction;
+        int outer = 0; // the field whose result holds this one, 0 for none
+    };
+    static constexpr size_t maxFields = 65536;
+    static constexpr qsizetype maxFieldInstruction = 4096;
+    static constexpr int maxFieldDepth = 16;
+    std::vector<Field> m_fields;
     bool m_pageBreakBefore = false;
 
     int m_fontIndex = -1;

@@ -30,9 +30,9 @@ Table makeTable()
         // Table properties of nested rows; some writers put the rows' text inside.
         {"nesttableprops", K::Known},
         {"shppict", K::Known},
-        // Text for old readers and the same in Unicode; both show, as in LibreOffice.
-        {"upr", K::Known},
-        {"ud", K::Known},
+        // Text for old readers and the same in Unicode: only the Unicode one shows.
+        {"upr", K::UnicodePair},
+        {"ud", K::UnicodeVersion},
         {"ansi", K::Ansi},
         {"mac", K::Mac},
         {"pc", K::Pc},
@@ -53,6 +53,7 @@ Table makeTable()
         {"pict", K::Picture},
         {"object", K::Object},
         {"result", K::ObjectResult},
+        {"field", K::Field},
         {"fldinst", K::FieldInstruction},
         {"fldrslt", K::FieldResult},
         {"listtext", K::ListText},

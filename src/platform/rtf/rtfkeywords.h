@@ -19,6 +19,8 @@ enum class Keyword
     DefaultFont,
     UnicodeSkip,
     Unicode,
+    UnicodePair,    // \upr: text for readers without Unicode, then its \ud
+    UnicodeVersion, // \ud
     // destinations
     FontTable,
     ColorTable,
@@ -31,6 +33,7 @@ enum class Keyword
     Picture,
     Object,
     ObjectResult,
+    Field,
     FieldInstruction,
     FieldResult,
     ListText,

@@ -18,4 +18,8 @@ bool isRtf(QByteArrayView bytes);
 // unspecified and should be dropped).
 bool readRtf(QByteArrayView bytes, QTextDocument &document, QString *error = nullptr);
 
+// The same for RTF that came as text, from a UTF-16 or UTF-32 file: its characters are
+// read as they are, whatever \uc says of the characters after a \u.
+bool readRtfText(QStringView text, QTextDocument &document, QString *error = nullptr);
+
 } // namespace tarvex::rtf

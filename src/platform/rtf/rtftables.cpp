@@ -34,10 +34,10 @@ void Interpreter::fontTableWord(Keyword keyword, const Token &token)
     }
 }
 
-void Interpreter::fontNameBytes(QByteArrayView bytes)
+void Interpreter::fontNameBytes(QByteArrayView bytes, bool escaped)
 {
     for (char c : bytes) {
-        if (c == ';')
+        if (c == ';' && !escaped)
             commitFont();
         else if (m_fontIndex >= 0 && m_fontText.size() + m_fontName.size() < maxFontName)
             m_fontName.append(c);

@@ -4,6 +4,7 @@
 #include "platform/rtf/documentruns.h"
 #include "platform/rtf/listlabels.h"
 #include "platform/rtf/paragraphstructure.h"
+#include "platform/rtf/rtffields.h"
 #include "platform/rtf/rtfwriterlists.h"
 #include "platform/rtf/rtfwriteroutput.h"
 #include "platform/rtf/rtfwriterpicture.h"
@@ -99,8 +100,10 @@ public:
             if (!formats[i].isCharFormat())
                 continue;
             const QTextCharFormat format = formats[i].toCharFormat();
+            // A link of the program's own is a field of its own, numbered below the file's.
             m_formats[static_cast<std::size_t>(i)] = {true, format.isImageFormat(),
-                                                      characterState(format)};
+                                                      characterState(format),
+                                                      fieldChain(format, -int(i) - 1)};
         }
         // The list table holds the lists in the order the body meets them, so one walk over
         // the paragraphs meets them first; what it learns of each paragraph format is kept
@@ -153,6 +156,7 @@ private:
             block = m_document.findBlock(frame->lastPosition() + 1);
         }
         writeBlocks(block, QTextBlock(), Ending::Document);
+        closeFields(0);
         m_out.closeGroup();
     }
 
@@ -234,6 +238,7 @@ private:
     // written empty.
     void writeTable(const QTextTable &table)
     {
+        closeFields(0); // a field's result never holds a table's start or end
         ++m_tableDepth;
         const std::vector<int> boundaries = cellBoundaries(table);
         // One walk over the table's items, cell by cell in their order: each cell's items end
@@ -348,6 +353,7 @@ private:
         bool known = false;
         bool image = false;
         CharacterState state;
+        FieldChain fields;
     };
 
     // What a paragraph format means for the writer, worked out once per format: its state,
@@ -362,6 +368,7 @@ private:
         const NumberedLabels *numbers = nullptr;
         std::size_t counter = 0; // of the list's items so far, in m_itemCounts
         Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+        bool pageBreak = false; // before the paragraph
     };
 
     // What a list format means for the writer, worked out once for all the lists that share
@@ -404,12 +411,15 @@ private:
         const KnownParagraph &known = knownParagraph(block);
         const int item = listItemNumber(known);
         writeParagraphState(known.state);
+        if (known.pageBreak)
+            m_out.controlWord("\\page");
         // The fragments were taken before the block is written: its label may read in the
         // direction of their text.
         if (known.state.list != 0)
             writeListText(block, known, item);
         for (const StoredPiece &piece : m_pieces) {
             const KnownFormat &format = formatAt(piece.charFormatIndex);
+            syncFields(format.fields);
             // A picture takes the font and size of its place, as text does: they set the
             // height of its line.
             writeCharacterState(format.state);
@@ -430,12 +440,70 @@ private:
         // just before the end as closing the last paragraph, not opening an empty one. So the
         // last paragraph gets its \par only when it is empty, for it to be there at all (a
         // document has one paragraph even without any \par).
+        if (!m_openFields.empty())
+            closeFieldsAtEnd(block, ending);
         if (ending == Ending::Cell) {
             endCell();
         } else if (ending == Ending::Paragraph || (empty && !first)) {
             m_out.controlWord("\\par");
             m_out.newLine();
         }
+    }
+
+    // Fields: the result of each is a group, opened where its first text comes and closed
+    // where text outside it comes. A group's end brings back the formats from before it.
+    void syncFields(const FieldChain &fields)
+    {
+        const std::size_t same = sharedFields(fields);
+        closeFields(same);
+        for (qsizetype i = qsizetype(same); i < fields.numbers.size(); ++i) {
+            m_openFields.push_back({fields.numbers[i], m_character, m_paragraph});
+            m_out.openGroup();
+            m_out.controlWord("\\field");
+            m_out.openGroup();
+            m_out.controlWord("\\*");
+            m_out.controlWord("\\fldinst");
+            m_out.text(fields.instructions[i]);
+            m_out.closeGroup();
+            m_out.openGroup();
+            m_out.controlWord("\\fldrslt");
+        }
+    }
+
+    // How many of the open fields, from the outermost, text in these fields is in.
+    std::size_t sharedFields(const FieldChain &fields) const
+    {
+        std::size_t same = 0;
+        while (same < m_openFields.size() && same < std::size_t(fields.numbers.size()) &&
+               m_openFields[same].number == fields.numbers[qsizetype(same)])
+            ++same;
+        return same;
+    }
+
+    void closeFields(std::size_t keep)
+    {
+        while (m_openFields.size() > keep) {
+            m_out.closeGroup();
+            m_out.closeGroup();
+            m_character = m_openFields.back().character;
+            m_paragraph = m_openFields.back().paragraph;
+            m_openFields.pop_back();
+        }
+    }
+
+    // Before a paragraph's end: the fields that go on in the next paragraph stay open.
+    void closeFieldsAtEnd(const QTextBlock &block, Ending ending)
+    {
+        const QTextBlock next = block.next();
+        if (ending != Ending::Paragraph || !next.isValid()) {
+            closeFields(0);
+            return;
+        }
+        const QTextBlock::iterator first = next.begin();
+        const int index =
+            first.atEnd() ? next.charFormatIndex() : first.fragment().charFormatIndex();
+        const FieldChain &fields = formatAt(index).fields;
+        closeFields(sharedFields(fields));
     }
 
     // Text of East Asian and complex scripts also names its font and attributes in the
@@ -540,6 +608,7 @@ private:
             state.firstLineIndent = twipsFromPixels(format.textIndent());
             state.spaceBefore = twipsFromPixels(format.topMargin());
             state.spaceAfter = twipsFromPixels(format.bottomMargin());
+            known.pageBreak = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
         }
         const int object = format.objectIndex();
         const auto *list = qobject_cast<const QTextList *>(m_document.object(object));
@@ -702,7 +771,13 @@ private:
             m_out.controlWord("\\f", static_cast<int>(i));
             m_out.controlWord("\\fnil");
             m_out.controlWord("\\fcharset", 0);
-            m_out.text(fontTableName(m_fonts[i]));
+            // A name's ';' would end its entry: escaped, readers take it for a character.
+            const QStringList parts = fontTableName(m_fonts[i]).split(u';');
+            for (qsizetype part = 0; part < parts.size(); ++part) {
+                if (part > 0)
+                    m_out.hexByte(';');
+                m_out.text(parts[part]);
+            }
             m_out.text(u";");
             m_out.closeGroup();
         }
@@ -728,14 +803,8 @@ private:
         m_out.newLine();
     }
 
-    // A font table entry ends at its ';', and braces would end its group: neither can be
-    // part of a name, and readers treat backslashes in names inconsistently.
     static QString fontTableName(QString family)
     {
-        family.remove(u';');
-        family.remove(u'{');
-        family.remove(u'}');
-        family.remove(u'\\');
         family = family.trimmed();
         return family.isEmpty() ? QStringLiteral("Times New Roman") : family;
     }
@@ -749,6 +818,13 @@ private:
     CharacterState m_character;
     TextScript m_script = TextScript::Latin; // of the paragraph's last strong character
     int m_tableDepth = 0;
+    struct OpenField
+    {
+        int number;
+        CharacterState character; // before its group
+        ParagraphState paragraph;
+    };
+    std::vector<OpenField> m_openFields;
     QTextBlock m_firstBlock;
     QTextBlock m_pastEnd;
     std::vector<KnownFormat> m_formats;

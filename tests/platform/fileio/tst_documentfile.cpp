@@ -122,21 +122,41 @@ private slots:
         QCOMPARE(paragraphs(*document), expected);
     }
 
+    // The characters of the text are read as they are, whatever \uc says: only what
+    // follows a \u is skipped, a character at a time.
     void readsRtfSavedAsWideText_data()
     {
         QTest::addColumn<QStringConverter::Encoding>("encoding");
-        QTest::newRow("UTF-16LE") << QStringConverter::Utf16LE;
-        QTest::newRow("UTF-16BE") << QStringConverter::Utf16BE;
-        QTest::newRow("UTF-32LE") << QStringConverter::Utf32LE;
+        QTest::addColumn<QString>("rtf");
+        QTest::addColumn<QString>("expected");
+        const QString plain = QStringLiteral("{\\rtf1\\ansi {\\b bold} caf\\'e9 \u00FC\u4E2D}");
+        QTest::newRow("UTF-16LE") << QStringConverter::Utf16LE << plain
+                                  << QStringLiteral("bold café \u00FC\u4E2D");
+        QTest::newRow("UTF-16BE") << QStringConverter::Utf16BE << plain
+                                  << QStringLiteral("bold café \u00FC\u4E2D");
+        QTest::newRow("UTF-32LE") << QStringConverter::Utf32LE << plain
+                                  << QStringLiteral("bold café \u00FC\u4E2D");
+        QTest::newRow("\\uc0") << QStringConverter::Utf16LE
+                               << QStringLiteral("{\\rtf1\\uc0 {\\b bold} café naïve}")
+                               << QStringLiteral("bold café naïve");
+        QTest::newRow("\\uc2") << QStringConverter::Utf16LE
+                               << QStringLiteral("{\\rtf1\\uc2 {\\b bold} café naïve}")
+                               << QStringLiteral("bold café naïve");
+        QTest::newRow("a \\u whose fallback is a character beyond ASCII")
+            << QStringConverter::Utf32LE
+            << QStringLiteral(
+                   "{\\rtf1\\uc1 {\\b bold} \\u8364\u00E9x \\uc2\\u8364\U0001F600\u00E9y}")
+            << QStringLiteral("bold €x €y");
     }
     void readsRtfSavedAsWideText()
     {
         QFETCH(QStringConverter::Encoding, encoding);
+        QFETCH(QString, rtf);
+        QFETCH(QString, expected);
         QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
-        const QByteArray bytes =
-            encoder.encode(QStringLiteral("{\\rtf1\\ansi {\\b bold} caf\\'e9 \u00FC\u4E2D}"));
+        const QByteArray bytes = encoder.encode(rtf);
         const auto document = readDocumentFile(FileSystem::disk(), fileWith(bytes));
-        QCOMPARE(document->toPlainText(), QStringLiteral("bold café \u00FC\u4E2D"));
+        QCOMPARE(document->toPlainText(), expected);
         QVERIFY(document->begin().begin().fragment().charFormat().font().bold());
     }
 

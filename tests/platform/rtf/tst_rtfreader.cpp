@@ -168,9 +168,14 @@ void tst_RtfReader::text_data()
     QTest::newRow("unknown words ignored") << QByteArray("{\\rtf1 a\\foo42 b}") << "ab";
     QTest::newRow("footnote shows its number only")
         << QByteArray("{\\rtf1 a\\chftn {\\footnote \\pard\\plain {\\up6\\chftn} note}b}") << "a1b";
-    QTest::newRow("old and Unicode alternatives both show")
+    QTest::newRow("of the old and the Unicode alternative, the Unicode one shows")
         << QByteArray("{\\rtf1 {\\upr{[G]}{\\*\\ud{[\\uc0\\u915]}}}}")
-        << QString::fromUtf16(u"[G][\u0393]");
+        << QString::fromUtf16(u"[\u0393]");
+    QTest::newRow("an old alternative with groups and paragraphs")
+        << QByteArray("{\\rtf1 a{\\upr{\\b x\\par y}{\\*\\ud{\\b \\u1234?}}}b}")
+        << QString::fromUtf16(u"a\u04D2b");
+    QTest::newRow("an escaped NUL is dropped, as a NUL byte is")
+        << QByteArray("{\\rtf1 a\\'00b\\'00}") << QStringLiteral("ab");
 }
 
 void tst_RtfReader::text()
@@ -293,6 +298,8 @@ void tst_RtfReader::fontNames_data()
         << QByteArray("\\fcharset204 \\'c0\\'e1") << QString::fromUtf16(u"Аб");
     QTest::newRow("\\cpg over \\fcharset")
         << QByteArray("\\fcharset204\\cpg1253 \\'e1") << QString::fromUtf16(u"α");
+    QTest::newRow("escaped separator, braces and backslash are the name's")
+        << QByteArray("\\fnil Odd\\'3bName\\{x\\}\\\\y") << QStringLiteral("Odd;Name{x}\\y");
     QTest::newRow("a symbol font's name is plain text")
         << QByteArray("\\fnil\\fcharset2 Symbol") << "Symbol";
     QTest::newRow("alternative name and panose left out")

@@ -1,3 +1,5 @@
+#include "platform/rtf/rtffields.h"
+#include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
 #include <QBuffer>
@@ -18,6 +20,31 @@ using namespace tarvex;
 namespace {
 
 using FormatChange = std::function<void(QTextCharFormat &)>;
+
+// What a file's fields, links and page breaks became: a line a paragraph, "[page]" before
+// one that starts a page, each fragment's text with the instructions of its fields and
+// the target of its link.
+QString fieldsAndBreaks(const QTextDocument &document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString line;
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            line += QStringLiteral("[page]");
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            line += it.fragment().text();
+            const QStringList fields =
+                format.property(rtf::FieldInstructionsProperty).toStringList();
+            if (!fields.isEmpty())
+                line += u'{' + fields.join(u'|') + u'}';
+            if (format.isAnchor())
+                line += u'<' + format.anchorHref() + u'>';
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
 
 // "a x b" with the format change applied to the x alone.
 QByteArray writeWithMiddleRun(const FormatChange &change)
@@ -212,7 +239,8 @@ private slots:
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("separator and braces") << "Bad;Na{me}\\x" << QByteArray(" BadNamex;}");
+        QTest::newRow("separator, braces and backslash")
+            << "Bad;Na{me}\\x" << QByteArray(" Bad\\'3bNa\\{me\\}\\\\x;}");
         QTest::newRow("non-ASCII name")
             << QStringLiteral("微软") << QByteArray("\\u24494\\'3f\\u-28817\\'3f;}");
     }
@@ -224,6 +252,70 @@ private slots:
             joined(writeWithMiddleRun([&](QTextCharFormat &f) { f.setFontFamilies({family}); }));
         QVERIFY2(rtf.contains("{\\f1\\fnil\\fcharset0" + written), rtf.constData());
         QVERIFY(groupsBalance(rtf));
+        QTextDocument read;
+        QVERIFY(rtf::readRtf(rtf, read));
+        QTextCursor x(&read);
+        x.setPosition(3);
+        QCOMPARE(x.charFormat().fontFamilies().toStringList(), QStringList{family});
+    }
+
+    // Fields keep their instruction and last result, links their target, page breaks
+    // their place: read, written and read again, the document is the same.
+    void keepsFieldsLinksAndPageBreaks_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("a link")
+            << QByteArray("{\\rtf1 See {\\field{\\*\\fldinst HYPERLINK "
+                          "\"https://example.com/a b\"}{\\fldrslt here}}.}")
+            << "See here{HYPERLINK \"https://example.com/a b\"}<https://example.com/a b>.";
+        QTest::newRow("a link to a place, its words in groups")
+            << QByteArray("{\\rtf1{\\field{\\*\\fldinst {\\rtlch HYPERLINK }{\\\\l \"_Toc1\"}"
+                          "{\\*\\datafield 00ff}}{\\fldrslt {\\b Intro}}}}")
+            << "Intro{HYPERLINK \\l \"_Toc1\"}<#_Toc1>";
+        QTest::newRow("two fields alike side by side, a backslash in one")
+            << QByteArray("{\\rtf1 p{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}"
+                          "{\\field{\\*\\fldinst PAGE}{\\fldrslt 4}}"
+                          "{\\field{\\*\\fldinst DATE \\\\@ \"d.M.yyyy\"}{\\fldrslt 1.2.2027}}}")
+            << "p3{PAGE}4{PAGE}1.2.2027{DATE \\@ \"d.M.yyyy\"}";
+        QTest::newRow("a field over paragraphs, with fields in it")
+            << QByteArray("{\\rtf1{\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt "
+                          "{\\field{\\*\\fldinst HYPERLINK \\\\l \"a\"}{\\fldrslt One}} 1\\par "
+                          "Two 2\\par}}after}")
+            << "One{TOC \\o|HYPERLINK \\l \"a\"}<#a> 1{TOC \\o}\nTwo 2{TOC \\o}\nafter";
+        QTest::newRow("page breaks") << QByteArray("{\\rtf1 a\\page b\\par\\page\\par c\\page}")
+                                     << "a\n[page]b\n[page]\nc\n[page]";
+    }
+    void keepsFieldsLinksAndPageBreaks()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, read);
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(rtf, document));
+        QCOMPARE(fieldsAndBreaks(document), read);
+        const QByteArray written = rtf::writeRtf(document);
+        QVERIFY(groupsBalance(written));
+        QTextDocument again;
+        QVERIFY(rtf::readRtf(written, again));
+        QCOMPARE(fieldsAndBreaks(again), read);
+        QCOMPARE(rtf::writeRtf(again), written);
+    }
+
+    // A link made in the program, without a field, is written as a HYPERLINK field.
+    void writesLinksAsFields()
+    {
+        const QByteArray rtf = joined(writeWithMiddleRun([](QTextCharFormat &f) {
+            f.setAnchor(true);
+            f.setAnchorHref(QStringLiteral("https://example.com/\"q\"#top"));
+        }));
+        QVERIFY2(rtf.contains("{\\field{\\*\\fldinst HYPERLINK "
+                              "\"https://example.com/%22q%22\" \\\\l \"top\"}{\\fldrslt x}}"),
+                 rtf.constData());
+        QTextDocument read;
+        QVERIFY(rtf::readRtf(rtf, read));
+        QTextCursor x(&read);
+        x.setPosition(3);
+        QCOMPARE(x.charFormat().anchorHref(), QStringLiteral("https://example.com/%22q%22#top"));
     }
 
     void paragraphFormats_data()

@@ -12,7 +12,9 @@ test_packages=(xvfb xauth libreoffice-writer-nogui strace clang libclang-rt-dev 
     python3-pyatspi
     # the printed pages: pdfinfo, pdftotext, pdfimages, pdftoppm; a print service of the
     # tests' own (the tests start it on a private socket)
-    poppler-utils cups-daemon)
+    poppler-utils cups-daemon
+    # list items as AbiWord writes them
+    abiword)
 install_missing "${build_packages[@]}" "${test_packages[@]}"
 configure_and_build -DBUILD_TESTING=ON
 

@@ -122,7 +122,12 @@ void Interpreter::endParagraph(bool endsCell)
     resolveSurrogate();
     syncFormat();
     QTextBlockFormat format = paragraphFormat(state().para);
-    const auto item = listItem(state().para, &format);
+    ParaState para = state().para;
+    if (para.afterLabel && para.list == 0 && para.oldList == 0)
+        para.oldList = labelledList();
+    else
+        m_labelledList.list = 0;
+    const auto item = listItem(para, &format);
     if (!item)
         m_previousList = 0;
     if (endsCell)

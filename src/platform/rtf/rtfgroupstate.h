@@ -22,6 +22,9 @@ enum class Destination
     StyleSheet,       // the styles; each entry's formatting words are kept for \s and \cs
     AnsiVersion,      // the text of a \upr for readers without Unicode, up to its \ud
     FieldInstruction, // \fldinst: what a field is, kept as text
+    // \listtext: a list item's label as text, then, in files that put the item's paragraph
+    // there, the item itself
+    ListLabel,
 };
 
 struct CharState
@@ -85,6 +88,7 @@ struct ParaState
     bool inTable = false; // \intbl
     int nesting = -1;     // \itap, -1 unset
     static constexpr int maxNesting = 16;
+    bool afterLabel = false; // its text follows a \listtext label's tab, in that group
 
     bool operator==(const ParaState &) const = default;
     // 0 in the body, 1 in a table, 2 in a table inside a cell...
@@ -96,7 +100,7 @@ struct ParaStateHash
 {
     size_t operator()(const ParaState &p) const noexcept
     {
-        size_t h = size_t(p.alignment) | size_t(p.inTable) << 16;
+        size_t h = size_t(p.alignment) | size_t(p.inTable) << 16 | size_t(p.afterLabel) << 17;
         for (int v : {p.leftTwips, p.rightTwips, p.firstLineTwips, p.beforeTwips, p.afterTwips,
                       p.list, p.listLevel, p.oldList, p.nesting})
             h = h * 1000003u ^ size_t(unsigned(v));

@@ -146,6 +146,11 @@ void Interpreter::text(QByteArrayView bytes)
     case Destination::FieldInstruction:
         fieldInstructionBytes(bytes);
         break;
+    case Destination::ListLabel:
+        if (m_labelBytes.size() < maxLabel)
+            m_labelBytes.append(
+                bytes.first(std::min(bytes.size(), maxLabel - m_labelBytes.size())));
+        break;
     case Destination::ColorTable:
         for (char c : bytes) {
             if (c == ';')
@@ -191,6 +196,10 @@ void Interpreter::hexByte(unsigned char byte)
         break;
     case Destination::FieldInstruction:
         fieldInstructionBytes(QByteArrayView(&c, 1));
+        break;
+    case Destination::ListLabel:
+        if (m_labelBytes.size() < maxLabel)
+            m_labelBytes.append(c);
         break;
     case Destination::LevelText:
     case Destination::OldListBefore:
@@ -316,8 +325,16 @@ void Interpreter::controlWord(const Token &token)
         if (s.destination == Destination::Body && s.field > 0)
             s.chars.field = s.field;
         return;
+    case Keyword::ListText:
+        if (s.destination != Destination::Body) {
+            s.destination = Destination::Skipped;
+            return;
+        }
+        s.destination = Destination::ListLabel;
+        m_labelBytes.clear();
+        m_label.clear();
+        return;
     case Keyword::SkipDestination:
-    case Keyword::ListText: // the labels as text: the list definitions give them
     case Keyword::OldListText:
         s.destination = Destination::Skipped;
         return;
@@ -386,6 +403,9 @@ void Interpreter::controlWord(const Token &token)
         break;
     case Destination::Picture:
         pictureWord(keyword, token);
+        break;
+    case Destination::ListLabel:
+        labelWord(keyword, token);
         break;
     case Destination::FieldInstruction:
         if (keyword == Keyword::Unicode) {

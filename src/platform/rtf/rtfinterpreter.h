@@ -65,6 +65,13 @@ private:
     void pictureWord(Keyword keyword, const Token &token);
     void listWord(Keyword keyword, const Token &token);
     void listTextBytes(QByteArrayView bytes);
+    // \listtext: formatting words count as in the body, the label's characters are kept;
+    // its tab ends the label.
+    void labelWord(Keyword keyword, const Token &token);
+    void endLabel();
+    // The list of a paragraph that followed its label in \listtext: the list of the
+    // paragraph before, if it was one alike, else a list made after the label.
+    int labelledList();
     void finishOldList();
     std::optional<DocumentBuilder::ListItem> listItem(const ParaState &para,
                                                       QTextBlockFormat *format);
@@ -196,6 +203,15 @@ private:
     int m_listRun = 0;
     int m_runItems = 0; // of the run, since its last list was started
     static constexpr int maxListRunItems = 16;
+    static constexpr qsizetype maxLabel = 64;
+    QByteArray m_labelBytes; // of the \listtext being read, not yet decoded
+    QString m_label;
+    struct LabelledList
+    {
+        int list = 0; // an old-style list, 0 for none
+        ListLevelDefinition level;
+    };
+    LabelledList m_labelledList; // of the last paragraph that ended, if it was labelled
     ListLevelDefinition m_oldLevel;
     QString m_oldBefore;
     QString m_oldAfter;

@@ -1,7 +1,9 @@
-// The list table, the list override table and old-style paragraph numbering.
+// The list table, the list override table, old-style paragraph numbering and the labels
+// of \listtext.
 #include "rtfinterpreter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvex::rtf {
 
@@ -97,6 +99,78 @@ void Interpreter::listTextBytes(QByteArrayView bytes)
     default:
         break;
     }
+}
+
+void Interpreter::labelWord(Keyword keyword, const Token &token)
+{
+    switch (keyword) {
+    case Keyword::Tab:
+        endLabel();
+        return;
+    case Keyword::Unicode:
+        m_codePages.decodeAppend(codePage(), std::exchange(m_labelBytes, QByteArray()), &m_label);
+        if (m_label.size() < maxLabel)
+            m_label += QChar(unicodeUnit(token.parameter));
+        m_skip = state().unicodeSkip;
+        return;
+    case Keyword::Bullet:
+        m_labelBytes += "\x95"; // in Windows-1252, as most labels are
+        return;
+    case Keyword::Paragraph:
+    case Keyword::Section:
+        // A paragraph end without a tab before it: the group held no label, only text.
+        endLabel();
+        emitText(std::exchange(m_label, QString()));
+        bodyWord(keyword, token);
+        return;
+    default:
+        // Characters, breaks and cells are the label's; formatting is the paragraph's.
+        if (keyword < Keyword::Paragraph)
+            bodyWord(keyword, token);
+        return;
+    }
+}
+
+void Interpreter::endLabel()
+{
+    m_codePages.decodeAppend(codePage(), std::exchange(m_labelBytes, QByteArray()), &m_label);
+    // Some writers put the item's whole paragraph in \listtext after its label: what
+    // follows the tab is the item's text. Where the group ends right after the tab, as
+    // it does in most files, nothing follows.
+    for (auto group = m_stack.rbegin();
+         group != m_stack.rend() && group->destination == Destination::ListLabel; ++group) {
+        group->destination = Destination::Body;
+        group->para.afterLabel = true;
+    }
+}
+
+int Interpreter::labelledList()
+{
+    // A number between a prefix and a suffix numbers the items; any other label is a
+    // bullet.
+    const QString label = m_label.trimmed();
+    ListLevelDefinition level;
+    const auto digit =
+        std::find_if(label.begin(), label.end(), [](QChar c) { return c.isDigit(); });
+    if (digit != label.end()) {
+        const qsizetype start = digit - label.begin();
+        qsizetype end = start;
+        while (end < label.size() && label[end].isDigit() && end - start < 5)
+            ++end;
+        level.numberFormat = 0;
+        level.startAt = label.mid(start, end - start).toInt();
+        const QString pattern = label.left(start) + QChar(char16_t(0)) + label.mid(end);
+        level.text = QChar(char16_t(pattern.size())) + pattern;
+    } else {
+        const QString bullet = label.isEmpty() ? QStringLiteral("\u2022") : label;
+        level.numberFormat = 23;
+        level.text = QChar(char16_t(bullet.size())) + bullet;
+    }
+    const ListLevelDefinition &last = m_labelledList.level;
+    if (m_labelledList.list == 0 || last.numberFormat != level.numberFormat ||
+        last.text != level.text)
+        m_labelledList = {m_numbering.addOldList(level), level};
+    return m_labelledList.list;
 }
 
 void Interpreter::finishOldList()

@@ -51,6 +51,8 @@ private slots:
     void picturesRefused_data();
     void picturesRefused();
     void lists();
+    void listText_data();
+    void listText();
     void listsKeptApart_data();
     void listsKeptApart();
     void tables_data();
@@ -891,6 +893,48 @@ void tst_RtfReader::lists()
     QCOMPARE(document.findBlockByNumber(2).textList()->format().style(),
              QTextListFormat::ListLowerAlpha);
     QCOMPARE(document.findBlockByNumber(4).textList()->format().style(), QTextListFormat::ListDisc);
+}
+
+void tst_RtfReader::listText_data()
+{
+    addTextRows();
+    const QByteArray table =
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}";
+    // Labels as most writers give them, before the item's text: the list table numbers it.
+    QTest::newRow("Word's label, a symbol font's bullet")
+        << QByteArray("{\\rtf1" + table +
+                      "\\pard\\ls1{\\listtext\\pard\\plain\\f1\\fs20 \\'b7\\tab}one\\par}")
+        << "    1. one";
+    QTest::newRow("LibreOffice's label")
+        << QByteArray("{\\rtf1" + table +
+                      "\\pard\\ls1{\\listtext\\pard\\plain 1.\\tab}one\\par"
+                      "{\\listtext\\pard\\plain 2.\\tab}two\\par}")
+        << "    1. one\n    2. two";
+    QTest::newRow("a label of its own words, in groups")
+        << QByteArray("{\\rtf1" + table +
+                      "\\pard\\ls1{\\listtext\\pard\\fi-431\\li720\\bullet \\tab}one\\par}")
+        << "    1. one";
+    // The item's whole paragraph in \listtext, after its label, and no list to say more.
+    QTest::newRow("items after their labels")
+        << QByteArray("{\\rtf1 before\\par{\\listtext\\pard\\li720 3)\\tab First\\par}"
+                      "{\\listtext\\pard\\li720 4)\\tab{\\b Second}\\par}after\\par}")
+        << "before\n    3) First\n    4) Second\nafter";
+    QTest::newRow("items after a tab in a group, without labels")
+        << QByteArray("{\\rtf1{\\listtext\\pard{\\f0\\tab }{First}{\\par}}"
+                      "{\\listtext\\pard{\\f0\\tab }{Second}{\\par}}}")
+        << QString::fromUtf16(u"    \u2022 First\n    \u2022 Second");
+    QTest::newRow("a paragraph end without a label")
+        << QByteArray("{\\rtf1{\\listtext only\\par}next}")
+        << QString::fromUtf16(u"    \u2022 only\nnext");
+    QTest::newRow("an item of a list the file names")
+        << QByteArray("{\\rtf1" + table + "{\\listtext\\pard\\ls1 9.\\tab one\\par}}")
+        << "    1. one";
+}
+
+void tst_RtfReader::listText()
+{
+    text();
 }
 
 void tst_RtfReader::listsKeptApart_data()

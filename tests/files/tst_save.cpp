@@ -198,6 +198,26 @@ private slots:
         QCOMPARE(lossless, expectedLossless);
     }
 
+    // A letter LibreOffice wrote, with a table: the file holds the lines LibreOffice's own
+    // text export gives (each cell on its own), none of the document's table marks.
+    void aLetterWithATableSavesItsLinesAndCells()
+    {
+        w->dialogs().answerOpen(QStringLiteral(TARVEX_FILES_FIXTURES "/letter-with-table.rtf"));
+        run("cmdOpen");
+        const QString saved = w->path("letter.txt");
+        w->dialogs().answerSave(saved);
+        run("mnuSaveAs");
+        QCOMPARE(fileBytes(saved), QByteArray("Dear Ms Quill,\r\n"
+                                              "Here are the prices we agreed on the telephone.\r\n"
+                                              "Paper, per ream\r\n"
+                                              "4.20\r\n"
+                                              "Ink, per bottle\r\n"
+                                              "2.75\r\n"
+                                              "Delivery is free for orders above ten reams.\r\n"
+                                              "Yours sincerely, Harold Penn\r\n"));
+        QCOMPARE(w->messages().count(), 0);
+    }
+
     void eachOpenAndSaveAddsALineEnd()
     {
         const QString name = named("x\r\n");

@@ -1,6 +1,7 @@
 // The body's character and paragraph state turned into Qt text formats.
 #include "rtfinterpreter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tarvex::rtf {
@@ -104,9 +105,12 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState &p)
     // 15 twips make one device-independent pixel.
     QTextBlockFormat f;
     f.setAlignment(p.alignment);
-    f.setLeftMargin(p.leftTwips / 15.0);
-    f.setRightMargin(p.rightTwips / 15.0);
-    f.setTextIndent(p.firstLineTwips / 15.0);
+    // A negative indent reaches past the edge of the page, where a pane has nothing to show
+    // the text: it stops at the edge, the first line's with the others'.
+    const int left = std::max(p.leftTwips, 0);
+    f.setLeftMargin(left / 15.0);
+    f.setRightMargin(std::max(p.rightTwips, 0) / 15.0);
+    f.setTextIndent(std::max(p.firstLineTwips, -left) / 15.0);
     f.setTopMargin(p.beforeTwips / 15.0);
     f.setBottomMargin(p.afterTwips / 15.0);
     return f;

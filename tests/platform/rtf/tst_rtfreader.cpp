@@ -42,6 +42,8 @@ private slots:
     void scriptFormats_data();
     void scriptFormats();
     void paragraphFormats();
+    void indentsHeldAtThePageEdge_data();
+    void indentsHeldAtThePageEdge();
     void styleSheet_data();
     void styleSheet();
     void breakAtTheEnd_data();
@@ -663,6 +665,34 @@ void tst_RtfReader::paragraphFormats()
     QCOMPARE(plain.alignment(), Qt::AlignLeft);
     QCOMPARE(plain.leftMargin(), 0.0);
     QVERIFY(document.findBlockByNumber(4).blockFormat().leftMargin() <= 31680 / 15.0);
+}
+
+void tst_RtfReader::indentsHeldAtThePageEdge_data()
+{
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
+    QTest::addColumn<double>("firstLine");
+    QTest::newRow("negative right indent") << QByteArray("\\ri-620") << 0.0 << 0.0 << 0.0;
+    QTest::newRow("negative left indent") << QByteArray("\\li-300\\ri150") << 0.0 << 10.0 << 0.0;
+    QTest::newRow("hanging first line past the edge")
+        << QByteArray("\\li300\\fi-600") << 20.0 << 0.0 << -20.0;
+    QTest::newRow("hanging first line inside the page")
+        << QByteArray("\\li600\\fi-300") << 40.0 << 0.0 << -20.0;
+}
+
+void tst_RtfReader::indentsHeldAtThePageEdge()
+{
+    QFETCH(QByteArray, words);
+    QFETCH(double, left);
+    QFETCH(double, right);
+    QFETCH(double, firstLine);
+    QTextDocument document;
+    QCOMPARE(read("{\\rtf1\\pard" + words + " text\\par}", &document), "text");
+    const QTextBlockFormat format = document.firstBlock().blockFormat();
+    QCOMPARE(format.leftMargin(), left);
+    QCOMPARE(format.rightMargin(), right);
+    QCOMPARE(format.textIndent(), firstLine);
 }
 
 void tst_RtfReader::breakAtTheEnd_data()

@@ -12,7 +12,12 @@ enum class Destination
     FontTable,
     ColorTable,
     Picture, // hex or \bin data of a \pict
-    Object,  // an embedded object: only its \result shows
+    // A drawing shape: only the picture of its "pib" property shows.
+    Shape,
+    ShapeProperty,
+    ShapePropertyName,
+    ShapePropertyValue,
+    Object, // an embedded object: only its \result shows
     ListTable,
     LevelText, // the label pattern of one list level
     ListOverrideTable,

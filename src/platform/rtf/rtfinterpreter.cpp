@@ -162,6 +162,10 @@ void Interpreter::text(QByteArrayView bytes)
     case Destination::OldListAfter:
         listTextBytes(bytes);
         break;
+    case Destination::ShapePropertyName:
+        m_shapePropertyName.append(
+            bytes.first(std::min(bytes.size(), maxShapePropertyName - m_shapePropertyName.size())));
+        break;
     case Destination::Picture:
         for (char c : bytes) {
             const int v = hexValue(c);
@@ -368,7 +372,32 @@ void Interpreter::controlWord(const Token &token)
         m_red = m_green = m_blue = 0;
         m_colorSet = false;
         return;
+    case Keyword::ShapeInstance:
+        s.destination = s.destination == Destination::Body || s.destination == Destination::Shape
+                            ? Destination::Shape
+                            : Destination::Skipped;
+        return;
+    case Keyword::ShapeProperty:
+        s.destination =
+            s.destination == Destination::Shape ? Destination::ShapeProperty : Destination::Skipped;
+        return;
+    case Keyword::ShapePropertyName:
+    case Keyword::ShapePropertyValue:
+        if (s.destination != Destination::ShapeProperty) {
+            s.destination = Destination::Skipped;
+            return;
+        }
+        s.destination = keyword == Keyword::ShapePropertyName ? Destination::ShapePropertyName
+                                                              : Destination::ShapePropertyValue;
+        if (keyword == Keyword::ShapePropertyName)
+            m_shapePropertyName.clear();
+        return;
     case Keyword::Picture:
+        // A shape's picture shows where the shape is anchored; its other pictures (fills,
+        // textures) do not.
+        m_pictureShown = s.destination == Destination::Body ||
+                         (s.destination == Destination::ShapePropertyValue &&
+                          m_shapePropertyName.trimmed() == "pib");
         s.destination = Destination::Picture;
         s.opensItem = true;
         m_picture.clear();

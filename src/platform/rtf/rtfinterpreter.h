@@ -216,7 +216,10 @@ private:
     QString m_oldBefore;
     QString m_oldAfter;
 
+    static constexpr qsizetype maxShapePropertyName = 32;
+    QByteArray m_shapePropertyName; // of the shape property being read
     QByteArray m_picture;
+    bool m_pictureShown = false; // the picture's place is in the body
     int m_pictureNibble = -1;
     bool m_pictureDecodable = false;
     QByteArray m_pictureFormat;

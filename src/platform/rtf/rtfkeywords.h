@@ -31,6 +31,10 @@ enum class Keyword
     BasedOn,
     SkipDestination,
     Picture,
+    ShapeInstance,
+    ShapeProperty,
+    ShapePropertyName,
+    ShapePropertyValue,
     Object,
     ObjectResult,
     Field,
@@ -107,6 +111,7 @@ enum class Keyword
     // pictures
     PngBlip,
     JpegBlip,
+    WindowsMetafile,
     PictureWidthGoal,
     PictureHeightGoal,
     PictureScaleX,

@@ -1,6 +1,7 @@
 // Pictures: their control words, and their data decoded into an image of the body.
 #include "rtfinterpreter.h"
 #include "rtfinterpreterlimits.h"
+#include "rtfmetafilebitmap.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -29,6 +30,10 @@ void Interpreter::pictureWord(Keyword keyword, const Token &token)
         m_pictureDecodable = true;
         m_pictureFormat = "jpeg";
         break;
+    case Keyword::WindowsMetafile:
+        m_pictureDecodable = true;
+        m_pictureFormat = "wmf";
+        break;
     case Keyword::PictureWidthGoal:
         m_pictureWidthGoal = std::clamp(token.parameter, 0, maxIndentTwips * 4);
         break;
@@ -48,13 +53,18 @@ void Interpreter::pictureWord(Keyword keyword, const Token &token)
 
 void Interpreter::finishPicture()
 {
-    if (!m_pictureDecodable || m_picture.isEmpty() || m_stack.size() < 2 ||
-        m_stack[m_stack.size() - 2].destination != Destination::Body)
+    if (!m_pictureDecodable || m_picture.isEmpty() || !m_pictureShown)
         return;
+    // Of a metafile only the bitmap it draws shows; nothing else in it is ever run.
+    if (m_pictureFormat == "wmf") {
+        m_picture = metafileBitmap(m_picture);
+        m_pictureFormat = "bmp";
+    }
     // Data that does not even start like its format is not worth a decoder's time.
-    const bool png = m_pictureFormat == "png";
-    if (!m_picture.startsWith(png ? QByteArrayView("\x89PNG\r\n\x1a\n")
-                                  : QByteArrayView("\xff\xd8")))
+    const QByteArrayView signature = m_pictureFormat == "png"    ? "\x89PNG\r\n\x1a\n"
+                                     : m_pictureFormat == "jpeg" ? "\xff\xd8"
+                                                                 : "BM";
+    if (!m_picture.startsWith(signature))
         return;
     QBuffer buffer(&m_picture);
     buffer.open(QIODevice::ReadOnly);

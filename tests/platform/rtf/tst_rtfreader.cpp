@@ -8,6 +8,7 @@
 #include "rtfdocumenttext.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QImage>
 #include <QTest>
 #include <QTextBlock>
@@ -104,6 +105,35 @@ QByteArray pictureBytes(const char *format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// A Windows metafile that draws image with one STRETCHDIB record, as WordPad writes the
+// picture of an embedded object.
+QByteArray metafileOf(const QImage &image)
+{
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    bitmap.remove(0, 14); // the file header: a metafile holds the bitmap alone
+    if (bitmap.size() % 2)
+        bitmap.append('\0');
+    QByteArray record;
+    QDataStream out(&record, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint32((6 + 22 + bitmap.size()) / 2) << quint16(0x0F43) << quint32(0x00CC0020)
+        << quint16(0); // colours given as RGB
+    for (const int coordinate :
+         {image.height(), image.width(), 0, 0, image.height(), image.width(), 0, 0})
+        out << qint16(coordinate);
+    out.writeRawData(bitmap.constData(), int(bitmap.size()));
+    out << quint32(3) << quint16(0); // the end record
+    QByteArray metafile;
+    QDataStream header(&metafile, QIODevice::WriteOnly);
+    header.setByteOrder(QDataStream::LittleEndian);
+    header << quint16(1) << quint16(9) << quint16(0x0300) << quint32((18 + record.size()) / 2)
+           << quint16(0) << quint32(record.size() / 2) << quint16(0);
+    return metafile + record;
 }
 
 void addTextRows()
@@ -763,6 +793,20 @@ void tst_RtfReader::pictures_data()
     QTest::newRow("inside \\shppict") << ("{\\rtf1 a{\\*\\shppict{\\pict\\pngblip " + hex(png) +
                                           "}}{\\nonshppict{\\pict\\wmetafile8 0100}}b}")
                                       << QSizeF(4, 3);
+    QTest::newRow("drawing shape anchored to the paragraph")
+        << ("{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0\\shpright600{\\sp{\\sn shapeType}{\\sv 75}}"
+            "{\\sp{\\sn wzName}{\\sv Picture 1}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"
+            "\\picscalex200\\picscaley200\\picwgoal60\\pichgoal45 " +
+            hex(png) + "}}}}{\\shprslt{\\*\\do\\dobxcolumn}}}b}")
+        << QSizeF(8, 6);
+    QImage drawn(4, 3, QImage::Format_RGB32);
+    drawn.fill(Qt::blue);
+    QTest::newRow("embedded object's result, a metafile's bitmap")
+        << ("{\\rtf1 a{\\object\\objemb{\\*\\objclass PBrush}\\objw60\\objh45{\\*\\objdata "
+            "01050000" +
+            hex(png) + "}{\\result{\\pict\\wmetafile8\\picw4\\pich3 " + hex(metafileOf(drawn)) +
+            "}}}b}")
+        << QSizeF(4, 3);
 }
 
 void tst_RtfReader::pictures()
@@ -793,6 +837,19 @@ void tst_RtfReader::picturesRefused_data()
         << ("{\\rtf1 a{\\pict\\pngblip " + hex(pictureBytes("JPEG")) + "}b}");
     QTest::newRow("PNG data of a metafile")
         << ("{\\rtf1 a{\\pict\\wmetafile8 " + hex(pictureBytes("PNG")) + "}b}");
+    QTest::newRow("a shape's fill")
+        << ("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip " +
+            hex(pictureBytes("PNG")) + "}}}}}b}");
+    QTest::newRow("a property's picture outside a shape")
+        << ("{\\rtf1 a{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + hex(pictureBytes("PNG")) + "}}}b}");
+    QByteArray paletteIndices = metafileOf(QImage(4, 3, QImage::Format_RGB32));
+    paletteIndices[18 + 10] = 1; // the bitmap's colours are indices into a palette
+    QTest::newRow("metafile bitmap in palette indices")
+        << ("{\\rtf1 a{\\pict\\wmetafile8 " + hex(paletteIndices) + "}b}");
+    QByteArray cut = metafileOf(QImage(4, 3, QImage::Format_RGB32));
+    cut.chop(30);
+    QTest::newRow("metafile record longer than the file")
+        << ("{\\rtf1 a{\\pict\\wmetafile8 " + hex(cut) + "}b}");
     QTest::newRow("picture outside the body")
         << ("{\\rtf1 a{\\header{\\pict\\pngblip " + hex(pictureBytes("PNG")) + "}}b}");
 }

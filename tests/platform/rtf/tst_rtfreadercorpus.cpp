@@ -6,11 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 
 using namespace tarvex::rtf;
 
@@ -20,6 +23,8 @@ class tst_RtfReaderCorpus : public QObject
 
 private slots:
     void peersMatchLibreOffice();
+    void peersPictures_data();
+    void peersPictures();
 };
 
 namespace {
@@ -104,6 +109,40 @@ void tst_RtfReaderCorpus::peersMatchLibreOffice()
     const double ratio = exact ? double(exactMatched) / exact : 1.0;
     qInfo("exact files matching: %d of %d (%.3f)", exactMatched, exact, ratio);
     QVERIFY2(ratio >= 0.95, qPrintable(QStringLiteral("match ratio %1").arg(ratio)));
+}
+
+void tst_RtfReaderCorpus::peersPictures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("embedded object's result")
+        << "rtfpipe-PictureObjectEmbed2.rtf" << QSize(143, 128);
+}
+
+// The pictures a file shows, whatever holds them.
+void tst_RtfReaderCorpus::peersPictures()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, pixels);
+    const QString shared = qEnvironmentVariable("TARVEX_SHARED_DIR");
+    const QString path = shared + QStringLiteral("/corpus/rtf/peers/") + file;
+    if (shared.isEmpty() || !QFile::exists(path))
+        QSKIP("no shared corpus");
+    QTextDocument document;
+    QVERIFY(readRtf(readAll(path), document));
+    QList<QSize> shown;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+                shown << document
+                             .resource(QTextDocument::ImageResource,
+                                       QUrl(format.toImageFormat().name()))
+                             .value<QImage>()
+                             .size();
+        }
+    }
+    QCOMPARE(shown, QList<QSize>{pixels});
 }
 
 QTEST_GUILESS_MAIN(tst_RtfReaderCorpus)

@@ -283,6 +283,8 @@ void RichTextBox::setSelText(const QString &text)
                                      ? formatOfCharacterAt(d->doc(), cursor.selectionStart())
                                      : cursor.charFormat();
         format.clearProperty(QTextFormat::ObjectType);
+        // A footnote is its mark's tool tip: text written beside the mark is not its mark.
+        format.clearProperty(QTextFormat::TextToolTip);
         cursor.beginEditBlock();
         cursor.removeSelectedText();
         cursor.insertText(toDocumentText(text), format);

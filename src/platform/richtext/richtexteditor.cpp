@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QToolTip>
 
 #include <algorithm>
 #include <iterator>
@@ -66,8 +69,44 @@ QMimeData *RichTextEditor::createMimeDataFromSelection() const
 
 void RichTextEditor::keyPressEvent(QKeyEvent *event)
 {
+    // A footnote is its mark's tool tip: what is typed right after the mark is not part of it.
+    if (!event->text().isEmpty() && !textCursor().hasSelection() &&
+        currentCharFormat().hasProperty(QTextFormat::TextToolTip)) {
+        QTextCharFormat format = currentCharFormat();
+        format.clearProperty(QTextFormat::TextToolTip);
+        setCurrentCharFormat(format);
+    }
     if (!extendSelection(event))
         QTextEdit::keyPressEvent(event);
+}
+
+bool RichTextEditor::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTextEdit::viewportEvent(event);
+    // A footnote is its mark's tool tip. Qt looks only at the character before the place
+    // nearest the point, which leaves out the left half of every character.
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString note = noteAt(help->pos());
+    if (note.isEmpty())
+        QToolTip::hideText();
+    else // as plain text, its lines kept and long ones wrapped
+        QToolTip::showText(help->globalPos(),
+                           QStringLiteral("<p style='white-space:pre-wrap'>") +
+                               note.toHtmlEscaped() + QStringLiteral("</p>"),
+                           viewport());
+    return true;
+}
+
+QString RichTextEditor::noteAt(const QPoint &viewportPosition) const
+{
+    const QTextCursor before = cursorForPosition(viewportPosition);
+    if (const QString note = before.charFormat().toolTip(); !note.isEmpty())
+        return note;
+    QTextCursor after = before;
+    if (!after.movePosition(QTextCursor::NextCharacter) || after.block() != before.block())
+        return {};
+    return after.charFormat().toolTip();
 }
 
 bool RichTextEditor::extendSelection(QKeyEvent *event)

@@ -29,6 +29,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     // A press inside the selection would start dragging it out; make it an ordinary click.
@@ -39,6 +40,8 @@ private:
     void extendByWordsTo(const QPointF &position);
     bool selectParagraphOnThirdClick(const QPointF &position);
     QPointF inBox(const QPointF &viewportPosition) const;
+    // The footnote of the mark under the point, or nothing.
+    QString noteAt(const QPoint &viewportPosition) const;
 
     RichTextBox &m_box;
     bool m_secondClick = false;

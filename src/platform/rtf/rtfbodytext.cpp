@@ -120,6 +120,11 @@ void Interpreter::endParagraph(bool endsCell)
 {
     flushBytes();
     resolveSurrogate();
+    if (m_builder.inNote()) {
+        // A note's paragraphs are lines of its text: no list or page break of the body's.
+        m_builder.endParagraph(QTextBlockFormat());
+        return;
+    }
     syncFormat();
     QTextBlockFormat format = paragraphFormat(state().para);
     ParaState para = state().para;

@@ -177,7 +177,12 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         emitUnit(u'\t');
         break;
     case Keyword::FootnoteMark:
-        emitText(QString::number(++m_footnotes));
+        if (m_builder.inNote())
+            break; // the note's copy of its mark
+        flushBytes();
+        resolveSurrogate();
+        syncFormat();
+        m_builder.appendNoteMark(QString::number(++m_footnotes));
         break;
     case Keyword::EmDash:
         emitUnit(0x2014);

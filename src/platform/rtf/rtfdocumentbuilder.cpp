@@ -9,7 +9,29 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tarvex::rtf {
+
+namespace {
+
+// Marks a note mark until its note is read.
+constexpr int markWithoutNoteProperty = QTextFormat::UserProperty + 0x4E31;
+
+// Gives a mark its note. A note of a numbered mark has its number left out already; one of a
+// mark of the file's own starts with a copy of it, left out here.
+void markNote(QTextCharFormat &format, QStringView mark, const QString &note)
+{
+    const QStringView copy = mark.trimmed();
+    const bool numbered = format.hasProperty(markWithoutNoteProperty);
+    format.clearProperty(markWithoutNoteProperty);
+    if (!numbered && !copy.isEmpty() && note.size() > copy.size() && note.startsWith(copy))
+        format.setToolTip(QStringView(note).sliced(copy.size()).trimmed().toString());
+    else
+        format.setToolTip(note);
+}
+
+} // namespace
 
 DocumentBuilder::DocumentBuilder(QTextDocument &document)
     : m_document(document)
@@ -31,7 +53,7 @@ DocumentBuilder::~DocumentBuilder()
 
 void DocumentBuilder::setCharFormat(const QTextCharFormat &format)
 {
-    if (format == m_format)
+    if (m_note || format == m_format)
         return;
     flush();
     m_format = format;
@@ -39,6 +61,10 @@ void DocumentBuilder::setCharFormat(const QTextCharFormat &format)
 
 void DocumentBuilder::appendText(QStringView text)
 {
+    if (m_note) {
+        m_note->append(text);
+        return;
+    }
     if (text.isEmpty())
         return;
     openParagraph();
@@ -47,12 +73,18 @@ void DocumentBuilder::appendText(QStringView text)
 
 void DocumentBuilder::appendChar(QChar c)
 {
+    if (m_note) {
+        m_note->append(c);
+        return;
+    }
     openParagraph();
     m_pending.append(c);
 }
 
 void DocumentBuilder::openParagraph()
 {
+    if (m_note)
+        return;
     // The paragraph's block is inserted when the paragraph ends, with its own format.
     if (std::exchange(m_breakPending, false))
         m_paragraphHeld = true;
@@ -130,6 +162,10 @@ void DocumentBuilder::formatParagraph(QTextBlockFormat &format, const ListItem *
 
 void DocumentBuilder::endParagraph(QTextBlockFormat format, const ListItem *item)
 {
+    if (m_note) {
+        m_note->append(u'\n');
+        return;
+    }
     openParagraph();
     formatParagraph(format, item);
     m_breakPending = true;
@@ -140,6 +176,8 @@ void DocumentBuilder::endParagraph(QTextBlockFormat format, const ListItem *item
 
 void DocumentBuilder::placeAtDepth(int depth, const std::vector<double> &columnWidths)
 {
+    if (m_note)
+        return; // a note's table is read as its text
     while (int(m_tables.size()) > depth)
         closeTable();
     if (!m_tables.empty())
@@ -275,7 +313,7 @@ void DocumentBuilder::enterNextCell()
 
 void DocumentBuilder::endCell(QTextBlockFormat format, const ListItem *item)
 {
-    if (m_tables.empty()) {
+    if (m_note || m_tables.empty()) {
         endParagraph(std::move(format), item);
         return;
     }
@@ -287,7 +325,7 @@ void DocumentBuilder::endCell(QTextBlockFormat format, const ListItem *item)
 
 void DocumentBuilder::endRow(int depth)
 {
-    if (m_tables.empty())
+    if (m_note || m_tables.empty())
         return;
     while (int(m_tables.size()) > std::max(depth, 1))
         closeTable();
@@ -298,6 +336,8 @@ void DocumentBuilder::endRow(int depth)
 
 void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)
 {
+    if (m_note)
+        return;
     openParagraph();
     insertHeldParagraph();
     const QString name = QStringLiteral("tarvex-image:%1").arg(++m_images);
@@ -309,6 +349,71 @@ void DocumentBuilder::appendImage(const QImage &image, QSizeF displaySize)
     format.setHeight(displaySize.height());
     m_cursor.insertImage(format);
     m_paragraphHasContent = true;
+}
+
+void DocumentBuilder::appendNoteMark(QStringView mark)
+{
+    if (m_note)
+        return; // the note's own copy of its mark
+    openParagraph();
+    flush();
+    const QTextCharFormat format = m_format;
+    m_format.setProperty(markWithoutNoteProperty, true);
+    m_pending.append(mark);
+    flush();
+    m_format = format;
+}
+
+void DocumentBuilder::beginNote()
+{
+    if (m_note)
+        return;
+    flush();
+    m_note.emplace();
+}
+
+void DocumentBuilder::endNote()
+{
+    if (!m_note)
+        return;
+    const QString note = m_note->trimmed();
+    m_note.reset();
+    if (!note.isEmpty())
+        attachNote(note);
+}
+
+void DocumentBuilder::attachNote(const QString &note)
+{
+    // The mark is in the paragraph being read: held, or else in the cursor's block.
+    if (m_paragraphHeld) {
+        if (m_heldRuns.empty())
+            return;
+        auto mark = std::find_if(m_heldRuns.rbegin(), m_heldRuns.rend(), [](const HeldRun &run) {
+            return run.format.hasProperty(markWithoutNoteProperty);
+        });
+        HeldRun &run = mark == m_heldRuns.rend() ? m_heldRuns.back() : *mark;
+        const qsizetype start = &run == m_heldRuns.data() ? 0 : (&run - 1)->end;
+        markNote(run.format, QStringView(m_pending).sliced(start, run.end - start), note);
+        return;
+    }
+    const QTextBlock block = m_cursor.block();
+    QTextFragment mark;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() >= m_cursor.position())
+            break;
+        if (!mark.isValid() || !mark.charFormat().hasProperty(markWithoutNoteProperty) ||
+            fragment.charFormat().hasProperty(markWithoutNoteProperty))
+            mark = fragment;
+    }
+    if (!mark.isValid())
+        return;
+    QTextCharFormat format = mark.charFormat();
+    markNote(format, mark.text(), note);
+    QTextCursor range(&m_document);
+    range.setPosition(mark.position());
+    range.setPosition(mark.position() + mark.length(), QTextCursor::KeepAnchor);
+    range.setCharFormat(format);
 }
 
 void DocumentBuilder::finish(QTextBlockFormat lastParagraph, const ListItem *item)

@@ -9,6 +9,7 @@
 #include <QTextListFormat>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 class QImage;
@@ -74,6 +75,13 @@ public:
     static constexpr int maxColumns = 64;
     // A new table starts with as many rows as the last one at its depth, up to this many.
     static constexpr int maxGuessedRows = 1024;
+    // Notes. A note mark is a run of its own; the text of the note that follows it, taken
+    // between beginNote and endNote, becomes its tool tip, which shows and keeps the note.
+    // Without a mark of its own a note belongs to the run before it.
+    void appendNoteMark(QStringView mark);
+    void beginNote();
+    void endNote();
+    bool inNote() const { return m_note.has_value(); }
     // Adds the picture as a document resource and shows it at displaySize (pixels).
     void appendImage(const QImage &image, QSizeF displaySize);
     // True when the current paragraph holds anything yet.
@@ -84,6 +92,7 @@ public:
 
 private:
     void flush();
+    void attachNote(const QString &note);
     // Inserts the held paragraph's block, with the given format or else the one a break
     // gives, and its text.
     void insertHeldParagraph(const QTextBlockFormat *format = nullptr);
@@ -125,6 +134,7 @@ private:
     };
     std::vector<HeldRun> m_heldRuns;
     int m_images = 0;
+    std::optional<QString> m_note; // the text of the note being read
     QString m_pending;
     QTextCharFormat m_format;
     // Qt deletes a list when its last item leaves it (a block's format changes, rows are

@@ -125,6 +125,7 @@ struct GroupState
     int field = 0; // the field this group is, numbered from 1
     // The group that opened a picture, a list level...: its end completes that item.
     bool opensItem = false;
+    bool opensNote = false; // its end ends a footnote's text
 };
 
 } // namespace tarvex::rtf

@@ -78,6 +78,7 @@ void Interpreter::startGroup()
     }
     GroupState copy = m_stack.back();
     copy.opensItem = false;
+    copy.opensNote = false;
     m_stack.push_back(copy);
 }
 
@@ -105,6 +106,12 @@ void Interpreter::endGroup()
             finishOldList();
         else if (ending.destination == Destination::StyleSheet)
             commitStyle();
+    }
+    if (ending.opensNote) {
+        flushBytes();
+        resolveSurrogate();
+        m_builder.endNote();
+        m_formatChars.reset(); // the note's formats never reached the builder
     }
     m_stack.pop_back();
     if (!m_stack.empty() && m_stack.back().destination == Destination::Body)
@@ -405,6 +412,16 @@ void Interpreter::controlWord(const Token &token)
         m_pictureDecodable = false;
         m_pictureWidthGoal = m_pictureHeightGoal = 0;
         m_pictureScaleX = m_pictureScaleY = 100;
+        return;
+    case Keyword::Footnote:
+        // A note inside a note, or outside the body, is not kept.
+        if (s.destination != Destination::Body || m_builder.inNote()) {
+            s.destination = Destination::Skipped;
+            return;
+        }
+        resolveSurrogate();
+        m_builder.beginNote();
+        s.opensNote = true;
         return;
     case Keyword::Object:
         s.destination = Destination::Object;

@@ -127,6 +127,7 @@ enum class Keyword
     Row,
     NestedRow,
     FootnoteMark,
+    Footnote,
     EmDash,
     EnDash,
     EmSpace,

@@ -6,6 +6,7 @@
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtffields.h"
 #include "platform/rtf/rtfwriterlists.h"
+#include "platform/rtf/rtfwriternote.h"
 #include "platform/rtf/rtfwriteroutput.h"
 #include "platform/rtf/rtfwriterpicture.h"
 #include "platform/rtf/textscript.h"
@@ -101,9 +102,9 @@ public:
                 continue;
             const QTextCharFormat format = formats[i].toCharFormat();
             // A link of the program's own is a field of its own, numbered below the file's.
-            m_formats[static_cast<std::size_t>(i)] = {true, format.isImageFormat(),
-                                                      characterState(format),
-                                                      fieldChain(format, -int(i) - 1)};
+            m_formats[static_cast<std::size_t>(i)] = {
+                true, format.isImageFormat(), characterState(format),
+                fieldChain(format, -int(i) - 1), format.toolTip()};
         }
         // The list table holds the lists in the order the body meets them, so one walk over
         // the paragraphs meets them first; what it learns of each paragraph format is kept
@@ -354,6 +355,7 @@ private:
         bool image = false;
         CharacterState state;
         FieldChain fields;
+        QString note; // of a note's mark: the mark's tool tip
     };
 
     // What a paragraph format means for the writer, worked out once per format: its state,
@@ -428,6 +430,8 @@ private:
                     m_allFormats.value(piece.charFormatIndex).toImageFormat();
                 for (qsizetype i = 0; i < piece.text.size(); ++i)
                     writePicture(m_out, m_document, image);
+            } else if (!format.note.isEmpty()) {
+                writeNote(m_out, piece.text, format.note);
             } else {
                 writeText(piece.text, format.state);
             }

@@ -4,8 +4,10 @@
 #include "platform/fileio/filesystem.h"
 #include "platform/richtext/richtextbox.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -16,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolTip>
 
 using namespace tarvex;
 
@@ -256,6 +259,70 @@ private slots:
         other.setSelStart(0);
         other.setSelLength(6);
         QCOMPARE(other.SelBold(), StyleState::False);
+    }
+
+    // A footnote is its mark's tool tip: it moves with the mark through edits, the text
+    // typed or written beside the mark is not part of it, and a save writes it back.
+    void notesStayWithTheirMarks()
+    {
+        writeFile(path("notes.rtf"), "{\\rtf1 Before{\\super\\chftn}{\\footnote The note.} after"
+                                     "\\par next}");
+        box->LoadFile(path("notes.rtf"));
+        QCOMPARE(box->Text(), QStringLiteral("Before1 after\r\nnext"));
+        box->setSelStart(0);
+        box->setSelText(QStringLiteral("Intro "));
+        box->setSelStart(13); // after the mark
+        box->setSelText(QStringLiteral("y"));
+        box->setSelStart(13);
+        QTest::keyClicks(box->findChild<QTextEdit *>(), QStringLiteral("x"));
+        QCOMPARE(box->Text(), QStringLiteral("Intro Before1xy after\r\nnext"));
+        box->SaveFile(path("saved.rtf"));
+        QCOMPARE(readFile(path("saved.rtf")).count("\\footnote"), 1);
+
+        RichTextBox other;
+        other.LoadFile(path("saved.rtf"));
+        QCOMPARE(other.Text(), box->Text());
+        QStringList notes;
+        const QTextBlock first = other.findChild<QTextEdit *>()->document()->firstBlock();
+        for (auto it = first.begin(); !it.atEnd(); ++it)
+            if (!it.fragment().charFormat().toolTip().isEmpty())
+                notes << it.fragment().text() + u'=' + it.fragment().charFormat().toolTip();
+        QCOMPARE(notes, QStringList{QStringLiteral("1=The note.")});
+    }
+
+    // The note shows over the whole of its mark, and nowhere else.
+    void aNoteShowsOverItsMark_data()
+    {
+        QTest::addColumn<int>("character"); // the one the point is over
+        QTest::addColumn<double>("across"); // how far across it, 0 to 1
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("left of the mark") << 6 << 0.2 << "The note &amp; more.";
+        QTest::newRow("right of the mark") << 6 << 0.8 << "The note &amp; more.";
+        QTest::newRow("a letter before it") << 2 << 0.2 << "";
+    }
+
+    void aNoteShowsOverItsMark()
+    {
+        QFETCH(int, character);
+        QFETCH(double, across);
+        QFETCH(QString, shown);
+        writeFile(path("notes.rtf"), "{\\rtf1 Before{\\super\\chftn}{\\footnote The note & more.}"
+                                     " after}");
+        box->LoadFile(path("notes.rtf"));
+        auto *edit = box->findChild<QTextEdit *>();
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(character);
+        const QRect start = edit->cursorRect(cursor);
+        cursor.setPosition(character + 1);
+        const QRect end = edit->cursorRect(cursor);
+        const QPoint point(qRound(start.x() + (end.x() - start.x()) * across), start.center().y());
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, point, edit->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(edit->viewport(), &help);
+        if (shown.isEmpty())
+            QVERIFY(QToolTip::text().isEmpty());
+        else
+            QCOMPARE(QToolTip::text(), "<p style='white-space:pre-wrap'>" + shown + "</p>");
     }
 
     void aFailedSaveLeavesTheFileAndFails()

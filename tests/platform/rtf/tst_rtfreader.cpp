@@ -58,6 +58,8 @@ private slots:
     void listText();
     void listsKeptApart_data();
     void listsKeptApart();
+    void notes_data();
+    void notes();
     void tables_data();
     void tables();
     void tableColumnWidths();
@@ -1102,6 +1104,57 @@ void tst_RtfReader::listsKeptApart()
         QCOMPARE(again.findBlockByNumber(i).blockFormat().stringProperty(ListLabelProperty),
                  labels[i]);
     }
+}
+
+void tst_RtfReader::notes_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("notes"); // each mark, "=", its note
+    QTest::newRow("LibreOffice's note in its mark's group")
+        << QByteArray("{\\rtf1 Before{{\\super \\chftn{\\*\\footnote \\chftn\\pard\\plain \\fs20{"
+                      "\\tab First note text.}}}} after}")
+        << "Before1 after" << QStringList{"1=First note text."};
+    QTest::newRow("mark in the text's run, note after it")
+        << QByteArray("{\\rtf1 x\\par{\\pu6 amply annotated.\\chftn\n{\\footnote \\pard\\plain "
+                      "\\s246 \\fs20 {\\up6\\chftn }\nSee Sahlins.} It was}}")
+        << "x\namply annotated.1 It was" << QStringList{"1=See Sahlins."};
+    QTest::newRow("two notes, one of two paragraphs")
+        << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote {\\super\\chftn} One\\par Two}b{\\super"
+                      "\\chftn}{\\footnote 3 is its number}c}")
+        << "a1b2c" << QStringList{"1=One\nTwo", "2=3 is its number"};
+    QTest::newRow("own mark") << QByteArray(
+                                     "{\\rtf1 a\\par b{\\super *}{\\footnote {\\super *} Star}c}")
+                              << "a\nb*c" << QStringList{"*=Star"};
+    QTest::newRow("note's text in its code page")
+        << QByteArray("{\\rtf1\\ansicpg1250 a\\chftn {\\footnote \\ltrpar \\pard\\plain\\'9eivnost"
+                      "\\u237?\\par}}")
+        << "a1" << QStringList{"1=\u017Eivnost\u00ED"};
+    QTest::newRow("note in a cell")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl a{\\super\\chftn}{\\footnote\\intbl In "
+                      "cell\\cell}b\\cell\\row\\pard after}")
+        << "a1b\nafter" << QStringList{"1=In cell"};
+    QTest::newRow("mark without a note, and a note in a note")
+        << QByteArray("{\\rtf1 a\\chftn b{\\super\\chftn}{\\footnote Outer{\\footnote Inner}}}")
+        << "a1b2" << QStringList{"2=Outer"};
+}
+
+void tst_RtfReader::notes()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QStringList, notes);
+    QTextDocument document;
+    QCOMPARE(read(rtf, &document), text);
+    QStringList found;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().toolTip().isEmpty())
+                found << fragment.text() + u'=' + fragment.charFormat().toolTip();
+        }
+    }
+    QCOMPARE(found, notes);
 }
 
 void tst_RtfReader::loadsInOneUndoFreeStep()

@@ -135,6 +135,9 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
     case Keyword::ListLevelIndex:
         p.listLevel = std::clamp(n, 0, 8);
         break;
+    case Keyword::PageBreakBefore:
+        p.pageBreakBefore = flagOn(token);
+        break;
     case Keyword::Page:
         // A page break sits inside a paragraph; it opens the next one, even at the very end.
         if (m_highSurrogate || !m_bytes.isEmpty() || m_builder.paragraphHasContent())

@@ -113,6 +113,8 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState &p)
     f.setTextIndent(std::max(p.firstLineTwips, -left) / 15.0);
     f.setTopMargin(p.beforeTwips / 15.0);
     f.setBottomMargin(p.afterTwips / 15.0);
+    if (p.pageBreakBefore)
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return f;
 }
 

@@ -93,7 +93,8 @@ struct ParaState
     bool inTable = false; // \intbl
     int nesting = -1;     // \itap, -1 unset
     static constexpr int maxNesting = 16;
-    bool afterLabel = false; // its text follows a \listtext label's tab, in that group
+    bool afterLabel = false;      // its text follows a \listtext label's tab, in that group
+    bool pageBreakBefore = false; // \pagebb
 
     bool operator==(const ParaState &) const = default;
     // 0 in the body, 1 in a table, 2 in a table inside a cell...
@@ -105,7 +106,8 @@ struct ParaStateHash
 {
     size_t operator()(const ParaState &p) const noexcept
     {
-        size_t h = size_t(p.alignment) | size_t(p.inTable) << 16 | size_t(p.afterLabel) << 17;
+        size_t h = size_t(p.alignment) | size_t(p.inTable) << 16 | size_t(p.afterLabel) << 17 |
+                   size_t(p.pageBreakBefore) << 18;
         for (int v : {p.leftTwips, p.rightTwips, p.firstLineTwips, p.beforeTwips, p.afterTwips,
                       p.list, p.listLevel, p.oldList, p.nesting})
             h = h * 1000003u ^ size_t(unsigned(v));

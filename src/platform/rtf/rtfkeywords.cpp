@@ -144,6 +144,7 @@ Table makeTable()
         {"sa", K::SpaceAfter},
         {"ls", K::ListOverrideIndex},
         {"ilvl", K::ListLevelIndex},
+        {"pagebb", K::PageBreakBefore},
         {"intbl", K::InTable},
         {"itap", K::TableDepth},
         {"trowd", K::RowDefaults},

@@ -103,6 +103,7 @@ enum class Keyword
     SpaceAfter,
     ListOverrideIndex,
     ListLevelIndex,
+    PageBreakBefore,
     // tables
     InTable,
     TableDepth,

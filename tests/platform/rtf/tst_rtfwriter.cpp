@@ -283,6 +283,8 @@ private slots:
                           "{\\field{\\*\\fldinst HYPERLINK \\\\l \"a\"}{\\fldrslt One}} 1\\par "
                           "Two 2\\par}}after}")
             << "One{TOC \\o|HYPERLINK \\l \"a\"}<#a> 1{TOC \\o}\nTwo 2{TOC \\o}\nafter";
+        QTest::newRow("a page break as a paragraph property, as LibreOffice writes it")
+            << QByteArray("{\\rtf1 a\\par\\pard\\pagebb b\\par\\pard c}") << "a\n[page]b\nc";
         QTest::newRow("page breaks") << QByteArray("{\\rtf1 a\\page b\\par\\page\\par c\\page}")
                                      << "a\n[page]b\n[page]\nc\n[page]";
     }

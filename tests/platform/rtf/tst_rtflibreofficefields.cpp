@@ -1,0 +1,114 @@
+// Links, fields, page breaks and font names through LibreOffice: what our writer writes,
+// LibreOffice reads as the same (its own document format shows it), and what LibreOffice
+// writes of them, our reader reads back.
+#include "platform/rtf/rtffields.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QUrl>
+
+using namespace tarvex;
+
+namespace {
+
+const QByteArray source =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Odd\\}Na\\{me\\\\x;}}"
+    "\\f0 See {\\field{\\*\\fldinst HYPERLINK \"https://example.com/a\"}{\\fldrslt here}}.\\par"
+    "\\page Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 2}}\\par}";
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class RtfLibreOfficeFieldsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_soffice;
+
+    void convert(const QString &format, const QString &input, const QString &folder)
+    {
+        QProcess soffice;
+        soffice.setProcessChannelMode(QProcess::MergedChannels);
+        soffice.start(m_soffice, {QStringLiteral("-env:UserInstallation=") +
+                                      QUrl::fromLocalFile(m_dir.filePath("profile")).toString(),
+                                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                  QStringLiteral("--convert-to"), format,
+                                  QStringLiteral("--outdir"), m_dir.filePath(folder), input});
+        QVERIFY2(soffice.waitForFinished(240000), "LibreOffice did not finish");
+        QVERIFY2(soffice.exitCode() == 0, soffice.readAll().constData());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (m_soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QVERIFY(m_dir.isValid());
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(source, document));
+        QFile file(m_dir.filePath(QStringLiteral("ours.rtf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(rtf::writeRtf(document));
+        file.close();
+        convert(QStringLiteral("fodt"), file.fileName(), QStringLiteral("fodt"));
+        convert(QStringLiteral("rtf"), file.fileName(), QStringLiteral("rtf"));
+    }
+
+    void libreOfficeReadsOurs_data()
+    {
+        QTest::addColumn<QByteArray>("markup");
+        QTest::newRow("the link") << QByteArray("xlink:href=\"https://example.com/a\"");
+        QTest::newRow("the page number field") << QByteArray("<text:page-number");
+        QTest::newRow("the page break") << QByteArray("fo:break-before=\"page\"");
+        // LibreOffice ends a name at any ';', escaped or not: braces and backslashes only.
+        QTest::newRow("the font name") << QByteArray("style:name=\"Odd}Na{me\\x\"");
+    }
+    void libreOfficeReadsOurs()
+    {
+        QFETCH(QByteArray, markup);
+        const QByteArray fodt = bytesOf(m_dir.filePath(QStringLiteral("fodt/ours.fodt")));
+        QVERIFY2(fodt.contains(markup), fodt.constData());
+    }
+
+    void weReadLibreOffices()
+    {
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(bytesOf(m_dir.filePath(QStringLiteral("rtf/ours.rtf"))), document));
+        const QTextBlock first = document.begin();
+        QCOMPARE(first.text(), QStringLiteral("See here."));
+        QTextCursor here(first);
+        here.setPosition(first.position() + 5); // after the "h"
+        QVERIFY(here.charFormat().isAnchor());
+        QCOMPARE(here.charFormat().anchorHref(), QStringLiteral("https://example.com/a"));
+        QCOMPARE(here.charFormat().fontFamilies().toStringList(),
+                 QStringList{QStringLiteral("Odd}Na{me\\x")});
+        const QTextBlock second = first.next();
+        QCOMPARE(second.text(), QStringLiteral("Page 2"));
+        QVERIFY(second.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor number(second);
+        number.setPosition(second.position() + 6); // after the "2"
+        QVERIFY(number.charFormat()
+                    .property(rtf::FieldInstructionsProperty)
+                    .toStringList()
+                    .join(u' ')
+                    .contains(QStringLiteral("PAGE")));
+    }
+};
+
+QTEST_GUILESS_MAIN(RtfLibreOfficeFieldsTest)
+#include "tst_rtflibreofficefields.moc"

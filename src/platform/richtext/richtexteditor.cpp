@@ -153,7 +153,7 @@ void RichTextEditor::mousePressEvent(QMouseEvent *event)
 {
     m_secondClick = false;
     m_pressOpen = true;
-    m_draggedWord = QTextCursor();
+    m_draggedUnit = QTextCursor();
     if (event->button() == Qt::LeftButton && selectParagraphOnThirdClick(event->position())) {
         const QPointF at = inBox(event->position());
         emit m_box.MouseDown(mouseButton(event->button()), shiftState(event->modifiers()),
@@ -196,27 +196,32 @@ void RichTextEditor::selectWordAt(const QPointF &position)
     QTextCursor cursor = cursorForPosition(position.toPoint());
     cursor.select(QTextCursor::WordUnderCursor);
     setTextCursor(cursor);
-    m_draggedWord = cursor;
+    m_draggedUnit = cursor;
+    m_draggingParagraphs = false;
     m_doubleClickAt = position;
     m_sinceDoubleClick.start();
 }
 
-void RichTextEditor::extendByWordsTo(const QPointF &position)
+void RichTextEditor::extendByUnitsTo(const QPointF &position)
 {
-    const int wordStart = m_draggedWord.selectionStart();
-    const int wordEnd = m_draggedWord.selectionEnd();
+    const int unitStart = m_draggedUnit.selectionStart();
+    const int unitEnd = m_draggedUnit.selectionEnd();
     QTextCursor under = cursorForPosition(position.toPoint());
     const int at = under.position();
-    under.select(QTextCursor::WordUnderCursor);
-    QTextCursor cursor = textCursor();
-    if (at >= wordEnd) {
-        cursor.setPosition(wordStart);
-        cursor.setPosition(std::max(at, under.selectionEnd()), QTextCursor::KeepAnchor);
-    } else if (at < wordStart) {
-        cursor.setPosition(wordEnd);
-        cursor.setPosition(std::min(at, under.selectionStart()), QTextCursor::KeepAnchor);
+    if (m_draggingParagraphs) {
+        under.movePosition(QTextCursor::StartOfBlock);
+        under.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        under.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     } else {
-        cursor = m_draggedWord;
+        under.select(QTextCursor::WordUnderCursor);
+    }
+    QTextCursor cursor = m_draggedUnit;
+    if (at >= unitEnd) {
+        cursor.setPosition(unitStart);
+        cursor.setPosition(std::max(at, under.selectionEnd()), QTextCursor::KeepAnchor);
+    } else if (at < unitStart) {
+        cursor.setPosition(unitEnd);
+        cursor.setPosition(std::min(at, under.selectionStart()), QTextCursor::KeepAnchor);
     }
     setTextCursor(cursor);
 }
@@ -235,13 +240,15 @@ bool RichTextEditor::selectParagraphOnThirdClick(const QPointF &position)
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+    m_draggedUnit = cursor;
+    m_draggingParagraphs = true;
     return true;
 }
 
 void RichTextEditor::mouseMoveEvent(QMouseEvent *event)
 {
-    if ((event->buttons() & Qt::LeftButton) && m_draggedWord.hasSelection())
-        extendByWordsTo(event->position());
+    if ((event->buttons() & Qt::LeftButton) && m_draggedUnit.hasSelection())
+        extendByUnitsTo(event->position());
     else
         QTextEdit::mouseMoveEvent(event);
 }
@@ -249,7 +256,7 @@ void RichTextEditor::mouseMoveEvent(QMouseEvent *event)
 void RichTextEditor::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        m_draggedWord = QTextCursor();
+        m_draggedUnit = QTextCursor();
     if (event->button() == Qt::MiddleButton)
         event->accept(); // QTextEdit would paste the X11 selection here
     else

@@ -37,7 +37,7 @@ private:
     void releaseOutOfTheSelection(QMouseEvent *event);
     bool extendSelection(QKeyEvent *event);
     void selectWordAt(const QPointF &position);
-    void extendByWordsTo(const QPointF &position);
+    void extendByUnitsTo(const QPointF &position);
     bool selectParagraphOnThirdClick(const QPointF &position);
     QPointF inBox(const QPointF &viewportPosition) const;
     // The footnote of the mark under the point, or nothing.
@@ -50,9 +50,10 @@ private:
     // selects the paragraph.
     QPointF m_doubleClickAt;
     QElapsedTimer m_sinceDoubleClick;
-    // The word a double click selected, while its button is held: a drag extends the
-    // selection by whole words from it.
-    QTextCursor m_draggedWord;
+    // The word a double click selected, or the paragraph a third click did, while its
+    // button is held: a drag extends the selection by whole words or paragraphs from it.
+    QTextCursor m_draggedUnit;
+    bool m_draggingParagraphs = false;
 };
 
 } // namespace tarvex

@@ -15,6 +15,7 @@
 #include "platform/richtext/undostep.h"
 #include "platform/rtf/rtfwriter.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -625,8 +626,10 @@ bool RichTextBox::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::FocusOut:
         // Alt released alone hands the focus to the menu bar, which then takes the release
-        // itself: the focus leaving for the menu bar is that release.
-        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason)
+        // itself: the focus leaving for the menu bar with no menu open is that release (an
+        // access key such as Alt+E opens its menu first).
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason &&
+            !QApplication::activePopupWidget())
             emit KeyUp(keyCode(Qt::Key_Alt, Qt::NoModifier),
                        shiftState(heldAfterRelease(Qt::Key_Alt, Qt::AltModifier)));
         break;

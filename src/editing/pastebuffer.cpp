@@ -2,6 +2,7 @@
 
 #include "editing/cutcopycontrols.h"
 #include "platform/richtext/richtextbox.h"
+#include "platform/services/messagebox.h"
 
 namespace tarvex {
 
@@ -35,10 +36,17 @@ void cutToBuffer(RichTextBox &editor, RichTextBox &pane, const CutCopyControls &
         editor.SetFocus();
 }
 
-void pasteFromBuffer(RichTextBox &editor, const RichTextBox &pane, From from)
+void pasteFromBuffer(RichTextBox &editor, const RichTextBox &pane, MessageBoxes &messages,
+                     From from)
 {
-    // 1. and 2. The buffer keeps its text.
-    editor.setSelText(pane.Text());
+    // 1. and 2. The buffer keeps its text; text the editor cannot hold is refused, with why.
+    const QString text = pane.Text();
+    const QString refusal = editor.whySelTextDoesNotFit(text);
+    if (refusal.isEmpty())
+        editor.setSelText(text);
+    else
+        messages.show(QStringLiteral("The text cannot be pasted. ") + refusal,
+                      MsgStyle::OkOnly + MsgStyle::Exclamation);
     // 3.
     if (from == From::Button)
         editor.SetFocus();

@@ -4,6 +4,7 @@
 
 namespace tarvex {
 
+class MessageBoxes;
 class RichTextBox;
 struct CutCopyControls;
 
@@ -13,7 +14,8 @@ struct CutCopyControls;
 // buffer in place of the selection.
 void copyToBuffer(RichTextBox &editor, RichTextBox &pane, From from);
 void cutToBuffer(RichTextBox &editor, RichTextBox &pane, const CutCopyControls &cutCopy, From from);
-void pasteFromBuffer(RichTextBox &editor, const RichTextBox &pane, From from);
+void pasteFromBuffer(RichTextBox &editor, const RichTextBox &pane, MessageBoxes &messages,
+                     From from);
 
 // Clear Paste Buffer, from the pane's pop-up menu.
 void clearPasteBuffer(RichTextBox &pane);

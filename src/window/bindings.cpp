@@ -89,7 +89,7 @@ void bindPasteBuffer(FrmMain &w, MessageBoxes &messages)
     both(w.cmdCut, w.mnuCut,
          [&editor, &pane, cutCopy](From from) { cutToBuffer(editor, pane, cutCopy, from); });
     both(w.cmdPaste, w.mnuPaste,
-         [&editor, &pane](From from) { pasteFromBuffer(editor, pane, from); });
+         [&editor, &pane, &messages](From from) { pasteFromBuffer(editor, pane, messages, from); });
     both(w.cmdClear, w.mnuClear,
          [&messages, &editor](From from) { clearDocument(messages, editor, from); });
     QObject::connect(w.mnuClearBuffer, &QAction::triggered, &w,

@@ -162,6 +162,60 @@ private slots:
         QCOMPARE(w().lblHighlighted->text(), QString("4"));
     }
 
+    // Text that would make a paragraph longer than the editor can lay out is not pasted: one
+    // OK box says why, and the document stays as it was. A break in the text can make it fit.
+    void pasteBeyondTheLongestParagraphIsRefused_data()
+    {
+        QTest::addColumn<QString>("buffer");
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("fits") << "1234"
+                              << "abcd1234ef";
+        QTest::newRow("one character too many") << "12345" << QString();
+        QTest::newRow("a break makes it fit") << "12\r\n345"
+                                              << "abcd12\r\n345ef";
+        QTest::newRow("the end joins the rest of the paragraph") << "1\r\n234567890" << QString();
+    }
+    void pasteBeyondTheLongestParagraphIsRefused()
+    {
+        QFETCH(QString, buffer);
+        QFETCH(QString, pasted);
+        m_w->editor().setCapacity({.longestParagraph = 10});
+        m_w->pane().setText(buffer);
+        m_w->keys("abcdef");
+        m_w->click(4);
+        const bool refused = pasted.isEmpty();
+        if (refused)
+            m_w->services().messages.answer(MsgAnswer::Ok);
+
+        choose("Paste", Via::Button);
+
+        QCOMPARE(m_w->editor().Text(), refused ? QString("abcdef") : pasted);
+        QCOMPARE(m_w->services().messages.count(), refused ? 1 : 0);
+        if (refused) {
+            const ShownMessageBox &box = m_w->services().messages.last();
+            QCOMPARE(box.style, MsgStyle::OkOnly + MsgStyle::Exclamation);
+            QVERIFY2(box.text.startsWith("The text cannot be pasted."), qPrintable(box.text));
+            QVERIFY2(box.text.contains("up to 10 characters"), qPrintable(box.text));
+        }
+        QCOMPARE(m_w->pane().Text(), buffer);
+        QVERIFY(m_w->editorHasFocus());
+    }
+
+    // Typing stops at the longest paragraph; a new paragraph, deleting and moving go on.
+    void typingStopsAtTheLongestParagraph()
+    {
+        m_w->editor().setCapacity({.longestParagraph = 5});
+        m_w->keys("abcdefg");
+        QCOMPARE(m_w->editor().Text(), QString("abcde"));
+        m_w->key(Qt::Key_Backspace);
+        m_w->keys("XY");
+        QCOMPARE(m_w->editor().Text(), QString("abcdX"));
+        m_w->key(Qt::Key_Left);
+        m_w->key(Qt::Key_Return);
+        m_w->keys("12345");
+        QCOMPARE(m_w->editor().Text(), QString("abcd\r\n1234X"));
+    }
+
     void aSecondCopyReplacesTheFirst()
     {
         m_w->keys("first second");

@@ -56,6 +56,11 @@ void FaultyDisk::reach(Stage stage, const QString &path)
     }
 }
 
+qint64 FaultyDisk::availableMemory()
+{
+    return m_availableMemory < 0 ? FileSystem::availableMemory() : m_availableMemory;
+}
+
 QByteArray FaultyDisk::readAll(const QString &path)
 {
     reach(Stage::Read, path);

@@ -26,6 +26,10 @@ public:
     void fail(Stage stage, int number, int times = 1);
     int calls(Stage stage) const;
 
+    // The memory the machine offers a document, as a test sets it (the real figure until then).
+    void setAvailableMemory(qint64 bytes) { m_availableMemory = bytes; }
+    qint64 availableMemory() override;
+
     QByteArray readAll(const QString &path) override;
     std::unique_ptr<FileReplacement> beginReplacement(const QString &path) override;
 
@@ -40,6 +44,7 @@ private:
     };
     std::map<Stage, Fault> m_faults;
     std::map<Stage, int> m_calls;
+    qint64 m_availableMemory = -1;
 };
 
 } // namespace tarvex

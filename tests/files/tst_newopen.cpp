@@ -4,6 +4,7 @@
 #include "platform/dialogs/commondialog.h"
 #include "platform/fileio/fileerrno.h"
 #include "platform/fileio/filesystem.h"
+#include "platform/richtext/documentcapacity.h"
 #include "platform/richtext/richtextbox.h"
 #include "platform/services/messagebox.h"
 
@@ -320,6 +321,58 @@ private slots:
         QVERIFY(!box.text.contains(NotFound));
         expectUnchanged();
         QVERIFY(!editor().hasFocus());
+    }
+
+    // A document the editor cannot hold is refused before it replaces the one shown: a
+    // paragraph longer than the editor lays out (plain text, or RTF), or more paragraphs
+    // than the free memory takes, as the file layer reports that memory.
+    void documentTooLargeToHoldIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("availableMemory");
+        QTest::addColumn<QString>("reason");
+        const QByteArray longest(DocumentCapacity().longestParagraph + 1, 'x');
+        QTest::newRow("a paragraph too long to lay out")
+            << longest << qint64(-1) << "a paragraph of 33554433 characters";
+        QTest::newRow("an RTF paragraph too long to lay out")
+            << "{\\rtf1 " + longest + "}" << qint64(-1) << "a paragraph of 33554433 characters";
+        QTest::newRow("empty lines beyond the free memory")
+            << QByteArray("\r\n").repeated(100000) << qint64(64 << 20)
+            << "100001 paragraphs would need about";
+    }
+    void documentTooLargeToHoldIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, availableMemory);
+        QFETCH(QString, reason);
+        startFromNamedDocument();
+        writeFileBytes(w->path("big.txt"), content);
+        w->disk.setAvailableMemory(availableMemory);
+        w->dialogs().answerOpen(w->path("big.txt"));
+        w->messages().answer(MsgAnswer::Ok);
+        w->messages().onShow([this](const ShownMessageBox &) { expectUnchanged(); });
+
+        run("cmdOpen");
+
+        QCOMPARE(w->messages().count(), 1);
+        const ShownMessageBox &box = w->messages().last();
+        QCOMPARE(box.style, MsgStyle::OkOnly + MsgStyle::Exclamation);
+        QVERIFY2(box.text.startsWith(w->path("big.txt") + "\n\n"), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("too large to open")), qPrintable(box.text));
+        QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+        expectUnchanged();
+    }
+
+    // The same many lines open where the memory takes them.
+    void manyLinesOpenWhereTheMemoryTakesThem()
+    {
+        startFromNamedDocument();
+        writeFileBytes(w->path("lines.txt"), QByteArray("\r\n").repeated(100000));
+        w->disk.setAvailableMemory(qint64(1) << 30);
+        w->dialogs().answerOpen(w->path("lines.txt"));
+        run("cmdOpen");
+        QCOMPARE(w->messages().count(), 0);
+        QCOMPARE(w->title(), DocumentWindow::titleFor(w->path("lines.txt")));
     }
 
     // A sparse file reports a size beyond what the program holds; it is refused unread.

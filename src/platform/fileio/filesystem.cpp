@@ -22,6 +22,13 @@ namespace {
 
 using posix::Descriptor;
 
+qint64 physicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : qint64(1) << 32;
+}
+
 [[noreturn]] void refuseTooLarge(const QString &path)
 {
     throw RuntimeFailure(FileTooLargeNumber,
@@ -119,16 +126,32 @@ std::unique_ptr<FileReplacement> FileSystem::beginReplacement(const QString &pat
     return replaceOnDisk(path);
 }
 
+qint64 FileSystem::availableMemory()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly)) {
+        // "MemAvailable:   18874368 kB"
+        for (QByteArray line; !(line = meminfo.readLine()).isEmpty();) {
+            if (!line.startsWith("MemAvailable:"))
+                continue;
+            bool read = false;
+            const qint64 kilobytes =
+                line.sliced(13).trimmed().chopped(2).trimmed().toLongLong(&read);
+            if (read)
+                return kilobytes * 1024;
+        }
+    }
+    // No figure (an old kernel, no /proc): the whole memory, as the size check counts it.
+    return physicalMemory();
+}
+
 qint64 FileSystem::largestReadable()
 {
     // A document takes many times its file's size: the bytes, the decoded text, the
     // document's own copy, its layout. Beyond an eighth of the memory the machine would
     // swap itself to a standstill first.
     constexpr qint64 BytesOfMemoryPerFileByte = 8;
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    const qint64 memory = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : qint64(1) << 32;
-    return std::min<qint64>(memory / BytesOfMemoryPerFileByte, INT_MAX / 2);
+    return std::min<qint64>(physicalMemory() / BytesOfMemoryPerFileByte, INT_MAX / 2);
 }
 
 FileSystem &FileSystem::disk()

@@ -53,6 +53,10 @@ public:
     // file is written in place, its old bytes put back should the write fail.
     virtual std::unique_ptr<FileReplacement> beginReplacement(const QString &path);
 
+    // The memory the machine can give a document now, in bytes (what the kernel counts as
+    // available: free memory and caches it can drop).
+    virtual qint64 availableMemory();
+
     // The largest file readAll takes: what a document of that size would need stays well
     // within the machine's memory, and its characters within 32-bit offsets.
     static qint64 largestReadable();

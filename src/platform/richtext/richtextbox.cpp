@@ -123,6 +123,7 @@ struct RichTextBox::Private
 {
     RichTextEditor *edit = nullptr;
     FileSystem *files = nullptr;
+    DocumentCapacity capacity;
     std::unique_ptr<TextOffsets> offsets;
     QMetaObject::Connection changes;
     // While above zero, document changes raise no Change: the write in progress raises it
@@ -272,10 +273,28 @@ QString RichTextBox::SelText() const
     return toControlText(d->cursor().selectedText());
 }
 
+QString RichTextBox::whySelTextDoesNotFit(const QString &text) const
+{
+    return whyReplacementDoesNotFit(d->cursor(), toDocumentText(text), d->capacity);
+}
+
+void RichTextBox::setCapacity(const DocumentCapacity &capacity)
+{
+    d->capacity = capacity;
+}
+
+const DocumentCapacity &RichTextBox::capacity() const
+{
+    return d->capacity;
+}
+
 void RichTextBox::setSelText(const QString &text)
 {
     QTextCursor cursor = d->cursor();
     if (!cursor.hasSelection() && text.isEmpty())
+        return;
+    // A paragraph Qt cannot lay out would crash the control: such text is not taken.
+    if (!whySelTextDoesNotFit(text).isEmpty())
         return;
     {
         QuietChanges quiet(*d);

@@ -2,6 +2,8 @@
 
 #include "platform/richtext/stylestate.h"
 
+#include "platform/richtext/documentcapacity.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -66,7 +68,14 @@ public:
     // which takes the style of the first character it replaces, or at the caret the style
     // the next typed character would take.
     QString SelText() const;
+    // Replaces the selection; text that would not fit (whySelTextDoesNotFit) changes nothing.
     void setSelText(const QString &text);
+    // Why text in place of the selection would make a paragraph or the document larger than
+    // the control holds; empty when it fits. Typing is held to the same capacity.
+    QString whySelTextDoesNotFit(const QString &text) const;
+    // What the control holds: Qt's own limits unless a test sets small ones.
+    void setCapacity(const DocumentCapacity &capacity);
+    const DocumentCapacity &capacity() const;
     // Rewrites the selected characters where they stand, each keeping its formatting: map
     // gets each selected run of one format within the text of its paragraph, and gives
     // back the new text of that run; a result of another length leaves the run as it was.

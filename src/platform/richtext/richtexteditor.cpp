@@ -69,6 +69,14 @@ QMimeData *RichTextEditor::createMimeDataFromSelection() const
 
 void RichTextEditor::keyPressEvent(QKeyEvent *event)
 {
+    // Typing stops, with a beep, where a paragraph or the document is as long as the control
+    // can lay out; keys that shorten or move go on.
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.front().isPrint() &&
+        !whyReplacementDoesNotFit(textCursor(), typed, m_box.capacity()).isEmpty()) {
+        QApplication::beep();
+        return;
+    }
     // A footnote is its mark's tool tip: what is typed right after the mark is not part of it.
     if (!event->text().isEmpty() && !textCursor().hasSelection() &&
         currentCharFormat().hasProperty(QTextFormat::TextToolTip)) {

@@ -95,6 +95,12 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
     case Keyword::Hidden:
         c.hidden = flagOn(token);
         break;
+    case Keyword::Capitals:
+        c.capitals = flagOn(token);
+        break;
+    case Keyword::SmallCapitals:
+        c.smallCapitals = flagOn(token);
+        break;
     case Keyword::ParagraphStyle:
     case Keyword::CharacterStyle:
         applyStyle(n, keyword == Keyword::ParagraphStyle);
@@ -137,6 +143,16 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         break;
     case Keyword::PageBreakBefore:
         p.pageBreakBefore = flagOn(token);
+        break;
+    case Keyword::LineSpacing:
+        p.lineTwips = clampTwips(n);
+        break;
+    case Keyword::LineSpacingMultiple:
+        p.lineMultiple = flagOn(token);
+        break;
+    case Keyword::RightToLeftParagraph:
+    case Keyword::LeftToRightParagraph:
+        p.rightToLeft = keyword == Keyword::RightToLeftParagraph;
         break;
     case Keyword::Page:
         // A page break sits inside a paragraph; it opens the next one, even at the very end.

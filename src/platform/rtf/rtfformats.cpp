@@ -87,6 +87,10 @@ QTextCharFormat Interpreter::charFormat(const CharState &c) const
     f.setFontItalic(c.italic);
     f.setFontUnderline(c.underline);
     f.setFontStrikeOut(c.strike);
+    if (c.capitals)
+        f.setFontCapitalization(QFont::AllUppercase);
+    else if (c.smallCapitals)
+        f.setFontCapitalization(QFont::SmallCaps);
     if (c.vertical > 0)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vertical < 0)
@@ -104,7 +108,15 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState &p)
 {
     // 15 twips make one device-independent pixel.
     QTextBlockFormat f;
-    f.setAlignment(p.alignment);
+    if (p.rightToLeft) {
+        f.setLayoutDirection(Qt::RightToLeft);
+        // The file's left and right are the page's, whichever way the text runs.
+        f.setAlignment(p.alignment & (Qt::AlignLeft | Qt::AlignRight)
+                           ? p.alignment | Qt::AlignAbsolute
+                           : p.alignment);
+    } else {
+        f.setAlignment(p.alignment);
+    }
     // A negative indent reaches past the edge of the page, where a pane has nothing to show
     // the text: it stops at the edge, the first line's with the others'.
     const int left = std::max(p.leftTwips, 0);
@@ -115,6 +127,12 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState &p)
     f.setBottomMargin(p.afterTwips / 15.0);
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.lineTwips < 0)
+        f.setLineHeight(-p.lineTwips / 15.0, QTextBlockFormat::FixedHeight);
+    else if (p.lineTwips > 0 && p.lineMultiple)
+        f.setLineHeight(p.lineTwips / 2.4, QTextBlockFormat::ProportionalHeight);
+    else if (p.lineTwips > 0)
+        f.setLineHeight(p.lineTwips / 15.0, QTextBlockFormat::MinimumHeight);
     return f;
 }
 

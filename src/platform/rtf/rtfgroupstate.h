@@ -39,8 +39,10 @@ struct CharState
     bool underline = false;
     bool strike = false;
     bool hidden = false;
-    signed char vertical = 0; // +1 superscript, -1 subscript
-    int font = -1;            // -1: the document's default font
+    bool capitals = false;      // \caps: shown in capitals, kept as typed
+    bool smallCapitals = false; // \scaps
+    signed char vertical = 0;   // +1 superscript, -1 subscript
+    int font = -1;              // -1: the document's default font
     int halfPoints = 24;
     int color = 0; // colour table index, 0 automatic
     int background = 0;
@@ -72,7 +74,8 @@ struct CharStateHash
     size_t operator()(const CharState &c) const noexcept
     {
         size_t h = size_t(c.bold) | size_t(c.italic) << 1 | size_t(c.underline) << 2 |
-                   size_t(c.strike) << 3 | size_t(c.hidden) << 4 | size_t(c.vertical + 1) << 5;
+                   size_t(c.strike) << 3 | size_t(c.hidden) << 4 | size_t(c.vertical + 1) << 5 |
+                   size_t(c.capitals) << 7 | size_t(c.smallCapitals) << 8;
         for (int v : {c.font, c.halfPoints, c.color, c.background, c.field})
             h = h * 1000003u ^ size_t(unsigned(v));
         return h;
@@ -95,6 +98,11 @@ struct ParaState
     static constexpr int maxNesting = 16;
     bool afterLabel = false;      // its text follows a \listtext label's tab, in that group
     bool pageBreakBefore = false; // \pagebb
+    // \sl: above 0 at least this high, below 0 exactly this high, 0 single; after \slmult1 a
+    // multiple of single spacing, in 240ths
+    int lineTwips = 0;
+    bool lineMultiple = false;
+    bool rightToLeft = false; // \rtlpar
 
     bool operator==(const ParaState &) const = default;
     // 0 in the body, 1 in a table, 2 in a table inside a cell...
@@ -107,9 +115,10 @@ struct ParaStateHash
     size_t operator()(const ParaState &p) const noexcept
     {
         size_t h = size_t(p.alignment) | size_t(p.inTable) << 16 | size_t(p.afterLabel) << 17 |
-                   size_t(p.pageBreakBefore) << 18;
+                   size_t(p.pageBreakBefore) << 18 | size_t(p.lineMultiple) << 19 |
+                   size_t(p.rightToLeft) << 20;
         for (int v : {p.leftTwips, p.rightTwips, p.firstLineTwips, p.beforeTwips, p.afterTwips,
-                      p.list, p.listLevel, p.oldList, p.nesting})
+                      p.list, p.listLevel, p.oldList, p.nesting, p.lineTwips})
             h = h * 1000003u ^ size_t(unsigned(v));
         return h;
     }

@@ -81,6 +81,8 @@ enum class Keyword
     Sub,
     NoSuperSub,
     Hidden,
+    Capitals,
+    SmallCapitals,
     // which script the following font and attribute words are for, and the words for them
     RightToLeftRun,
     LeftToRightRun,
@@ -104,6 +106,10 @@ enum class Keyword
     ListOverrideIndex,
     ListLevelIndex,
     PageBreakBefore,
+    LineSpacing,
+    LineSpacingMultiple,
+    RightToLeftParagraph,
+    LeftToRightParagraph,
     // tables
     InTable,
     TableDepth,

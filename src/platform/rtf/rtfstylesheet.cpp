@@ -24,6 +24,8 @@ bool isCharacterWord(Keyword keyword)
     case Keyword::Sub:
     case Keyword::NoSuperSub:
     case Keyword::Hidden:
+    case Keyword::Capitals:
+    case Keyword::SmallCapitals:
     case Keyword::RightToLeftRun:
     case Keyword::LeftToRightRun:
     case Keyword::SingleByteRun:
@@ -50,6 +52,10 @@ bool isParagraphWord(Keyword keyword)
     case Keyword::FirstLineIndent:
     case Keyword::SpaceBefore:
     case Keyword::SpaceAfter:
+    case Keyword::LineSpacing:
+    case Keyword::LineSpacingMultiple:
+    case Keyword::RightToLeftParagraph:
+    case Keyword::LeftToRightParagraph:
         return true;
     default:
         return false;

@@ -42,6 +42,9 @@ struct ParagraphState
     int firstLineIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+    int lineSpacing = 0; // \sl, 0 single
+    bool lineMultiple = false;
+    bool rightToLeft = false;
     int list = 0; // \ls, 0 for none
     int listLevel = 0;
     int tableDepth = 0; // 0 in the body, 1 in a table, 2 in a table in its cell...
@@ -57,6 +60,7 @@ struct CharacterState
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    QFont::Capitalization capitalization = QFont::MixedCase;
     int color = 0;
     int highlight = 0;
     QTextCharFormat::VerticalAlignment verticalAlignment = QTextCharFormat::AlignNormal;
@@ -64,16 +68,36 @@ struct CharacterState
 
 constexpr std::array<std::string_view, 4> alignmentWords{"\\ql", "\\qj", "\\qc", "\\qr"};
 
-std::uint8_t alignmentIndex(Qt::Alignment alignment)
+std::uint8_t alignmentIndex(Qt::Alignment alignment, bool rightToLeft = false)
 {
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignJustify)
         return 1;
     if (horizontal & Qt::AlignHCenter)
         return 2;
-    if (horizontal & (Qt::AlignRight | Qt::AlignTrailing))
-        return 3;
-    return 0;
+    // RTF's left and right are the page's; Qt's are the text's, unless absolute.
+    const bool right = horizontal & (Qt::AlignRight | Qt::AlignTrailing);
+    return right != (rightToLeft && !(horizontal & Qt::AlignAbsolute)) ? 3 : 0;
+}
+
+// \sl and \slmult for a paragraph's line height; nothing for the single spacing of a
+// paragraph that does not set it.
+void setLineSpacing(ParagraphState &state, const QTextBlockFormat &format)
+{
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        state.lineSpacing = static_cast<int>(std::lround(format.lineHeight() * 2.4));
+        state.lineMultiple = true;
+        break;
+    case QTextBlockFormat::FixedHeight:
+        state.lineSpacing = -twipsFromPixels(format.lineHeight());
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        state.lineSpacing = twipsFromPixels(format.lineHeight());
+        break;
+    default:
+        break;
+    }
 }
 
 class Writer
@@ -605,7 +629,9 @@ private:
         const bool listAlone =
             format.propertyCount() == 1 && format.hasProperty(QTextFormat::ObjectIndex);
         if (!listAlone) {
-            state.alignment = alignmentIndex(format.alignment());
+            state.rightToLeft = format.layoutDirection() == Qt::RightToLeft;
+            state.alignment = alignmentIndex(format.alignment(), state.rightToLeft);
+            setLineSpacing(state, format);
             state.leftIndent =
                 twipsFromPixels(format.leftMargin() + format.indent() * m_document.indentWidth());
             state.rightIndent = twipsFromPixels(format.rightMargin());
@@ -676,6 +702,8 @@ private:
             m_out.controlWord("\\ls", state.list);
             m_out.controlWord("\\ilvl", state.listLevel);
         }
+        if (state.rightToLeft)
+            m_out.controlWord("\\rtlpar");
         if (state.alignment != 0)
             m_out.controlWord(alignmentWords[state.alignment]);
         const auto optional = [this](std::string_view word, int value) {
@@ -687,6 +715,10 @@ private:
         optional("\\fi", state.firstLineIndent);
         optional("\\sb", state.spaceBefore);
         optional("\\sa", state.spaceAfter);
+        if (state.lineSpacing != 0) {
+            m_out.controlWord("\\sl", state.lineSpacing);
+            m_out.controlWord("\\slmult", state.lineMultiple ? 1 : 0);
+        }
     }
 
     CharacterState characterState(const QTextCharFormat &format)
@@ -699,6 +731,7 @@ private:
         state.italic = run.italic;
         state.underline = run.underline;
         state.strike = run.strike;
+        state.capitalization = format.fontCapitalization();
         state.color = run.color.isValid() ? colorIndex(run.color) : 0;
         state.highlight = format.background().style() != Qt::NoBrush
                               ? colorIndex(format.background().color())
@@ -722,6 +755,15 @@ private:
         toggle(now.italic, next.italic, "\\i", "\\i0");
         toggle(now.underline, next.underline, "\\ul", "\\ulnone");
         toggle(now.strike, next.strike, "\\strike", "\\strike0");
+        if (next.capitalization != now.capitalization) {
+            const auto shown = [](QFont::Capitalization c) {
+                return std::pair(c == QFont::AllUppercase, c == QFont::SmallCaps);
+            };
+            const auto [capsWas, smallWas] = shown(now.capitalization);
+            const auto [capsIs, smallIs] = shown(next.capitalization);
+            toggle(capsWas, capsIs, "\\caps", "\\caps0");
+            toggle(smallWas, smallIs, "\\scaps", "\\scaps0");
+        }
         if (next.color != now.color)
             m_out.controlWord("\\cf", next.color);
         if (next.highlight != now.highlight)

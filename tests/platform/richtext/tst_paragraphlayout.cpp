@@ -214,6 +214,22 @@ private slots:
             c.setBlockFormat(rtl);
             c.insertText(words(25));
         }) << 240.0 << wordWrap;
+        QTest::newRow("right to left, aligned to the page") << Build([](QTextCursor &c) {
+            QTextBlockFormat rtl;
+            rtl.setLayoutDirection(Qt::RightToLeft);
+            for (const Qt::Alignment side : {Qt::AlignLeft, Qt::AlignRight}) {
+                rtl.setAlignment(side | Qt::AlignAbsolute);
+                c.setBlockFormat(rtl);
+                c.insertText(QStringLiteral("שלום עולם ") + words(12));
+                c.insertBlock();
+            }
+        }) << 240.0 << wordWrap;
+        QTest::newRow("capitals") << Build([](QTextCursor &c) {
+            QTextCharFormat capitals;
+            capitals.setFontCapitalization(QFont::AllUppercase);
+            c.insertText(words(14), capitals);
+            c.insertText(words(6), QTextCharFormat());
+        }) << 220.0 << wordWrap;
         QTest::newRow("tabs and line separators") << Build([](QTextCursor &c) {
             QTextBlockFormat tabs;
             tabs.setTabPositions({QTextOption::Tab(60, QTextOption::LeftTab),

@@ -202,7 +202,9 @@ private:
     int m_previousList = 0; // the list of the paragraph before, 0 for none
     int m_listRun = 0;
     int m_runItems = 0; // of the run, since its last list was started
-    static constexpr int maxListRunItems = 16;
+    int m_runLists = 0; // started for the run after its first
+    static constexpr int maxFirstListItems = 512;
+    static constexpr int maxListItems = 16;
     static constexpr qsizetype maxLabel = 64;
     QByteArray m_labelBytes; // of the \listtext being read, not yet decoded
     QString m_label;

@@ -227,10 +227,16 @@ std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &
     format->setProperty(ListLabelProperty, item->label);
     // Qt renumbers every item of a list each time one joins it: where other paragraphs come
     // between, the items go on in a list of their own, and a long run of items is split
-    // into lists of a bounded length; their labels are counted on all the same.
+    // into lists of a bounded length; their labels are counted on all the same. A run's
+    // first list is long enough for the lists of most documents to stay whole.
     const int list = para.list != 0 ? para.list : para.oldList;
-    if (list != m_previousList || ++m_runItems >= maxListRunItems) {
+    const bool first = m_runLists == 0;
+    if (list != m_previousList) {
         ++m_listRun;
+        m_runItems = m_runLists = 0;
+    } else if (++m_runItems >= (first ? maxFirstListItems : maxListItems)) {
+        ++m_listRun;
+        ++m_runLists;
         m_runItems = 0;
     }
     m_previousList = list;

@@ -1068,7 +1068,7 @@ void tst_RtfReader::listsKeptApart_data()
                           "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}\\pard\\ls1 ";
     QList<int> inOneList;
     QStringList numbers;
-    for (int item = 1; item <= 40; ++item) {
+    for (int item = 1; item <= 600; ++item) {
         longList += "item\\par ";
         inOneList << -1; // the items of a long run may be split among Qt's lists
         numbers << QStringLiteral("%1.").arg(item);

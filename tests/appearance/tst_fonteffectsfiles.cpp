@@ -1,16 +1,15 @@
 // The Font command's strikeout and colour in the document: the formatted save keeps them and
 // LibreOffice reads them back.
 #include "appearancewindow.h"
+#include "libreoffice.h"
 #include "writerflatodt.h"
 
 #include "platform/richtext/richtextbox.h"
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 
 using namespace tarvex;
@@ -49,15 +48,11 @@ private slots:
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
         if (soffice.isEmpty())
             QSKIP("LibreOffice (soffice) is not installed");
-        QProcess convert;
-        convert.setProcessChannelMode(QProcess::MergedChannels);
-        convert.start(soffice, {QStringLiteral("-env:UserInstallation=") +
-                                    QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                                QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                QStringLiteral("--convert-to"), QStringLiteral("fodt"),
-                                QStringLiteral("--outdir"), dir.path(), path});
-        QVERIFY2(convert.waitForFinished(240000), "LibreOffice did not finish");
-        QVERIFY2(convert.exitCode() == 0, convert.readAll().constData());
+        runLibreOffice(soffice, dir.filePath("profile"),
+                       {QStringLiteral("--convert-to"), QStringLiteral("fodt")}, dir.path(),
+                       {path});
+        if (QTest::currentTestFailed())
+            return;
 
         const FlatOdtContent read = readFlatOdt(dir.filePath(QStringLiteral("effects.fodt")));
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));

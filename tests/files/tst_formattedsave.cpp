@@ -2,6 +2,7 @@
 // question, read back by our own reader and by LibreOffice; and what a failed save says and
 // leaves behind.
 #include "documentwindow.h"
+#include "libreoffice.h"
 #include "readonlyfolder.h"
 #include "writerflatodt.h"
 
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -135,16 +135,12 @@ private slots:
         saveFormatted();
 
         // The name ends in .txt, so LibreOffice is told the file is RTF, as its content is.
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(soffice, {QStringLiteral("-env:UserInstallation=") +
-                                    QUrl::fromLocalFile(path("profile")).toString(),
-                                QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                QStringLiteral("--infilter=Rich Text Format"),
-                                QStringLiteral("--convert-to"), QStringLiteral("fodt"),
-                                QStringLiteral("--outdir"), path("converted"), path("NoName.txt")});
-        QVERIFY2(process.waitForFinished(240000), "LibreOffice did not finish");
-        QVERIFY2(process.exitCode() == 0, process.readAll().constData());
+        runLibreOffice(soffice, path("profile"),
+                       {QStringLiteral("--infilter=Rich Text Format"),
+                        QStringLiteral("--convert-to"), QStringLiteral("fodt")},
+                       path("converted"), {path("NoName.txt")});
+        if (QTest::currentTestFailed())
+            return;
 
         const FlatOdtContent read = readFlatOdt(path("converted/NoName.fodt"));
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));

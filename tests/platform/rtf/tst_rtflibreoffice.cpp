@@ -5,9 +5,10 @@
 #include "writerdocuments.h"
 #include "writerflatodt.h"
 
+#include "libreoffice.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,7 +16,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
-#include <QUrl>
 
 #include <map>
 #include <memory>
@@ -99,21 +99,11 @@ private:
     // One LibreOffice run converts every written file.
     void convertAll(const QString &program, const QString &format, const QString &folder)
     {
-        QStringList arguments{QStringLiteral("-env:UserInstallation=") +
-                                  QUrl::fromLocalFile(m_dir.filePath("profile")).toString(),
-                              QStringLiteral("--headless"),
-                              QStringLiteral("--norestore"),
-                              QStringLiteral("--convert-to"),
-                              format,
-                              QStringLiteral("--outdir"),
-                              m_dir.filePath(folder)};
+        QStringList files;
         for (const auto &[name, document] : m_documents)
-            arguments << m_dir.filePath(name + QStringLiteral(".rtf"));
-        QProcess soffice;
-        soffice.setProcessChannelMode(QProcess::MergedChannels);
-        soffice.start(program, arguments);
-        QVERIFY2(soffice.waitForFinished(240000), "LibreOffice did not finish");
-        QVERIFY2(soffice.exitCode() == 0, soffice.readAll().constData());
+            files << m_dir.filePath(name + QStringLiteral(".rtf"));
+        runLibreOffice(program, m_dir.filePath("profile"), {QStringLiteral("--convert-to"), format},
+                       m_dir.filePath(folder), files);
     }
 
     QString output(const QString &folder, const QString &name, const char *suffix) const

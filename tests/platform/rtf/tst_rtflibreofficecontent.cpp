@@ -4,11 +4,12 @@
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
+#include "libreoffice.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,15 +93,9 @@ class RtfLibreOfficeContentTest : public QObject
     // LibreOffice's RTF of the file, in the folder out.
     QByteArray libreOfficeRtf(const QString &file, const QString &out)
     {
-        QProcess soffice;
-        soffice.setProcessChannelMode(QProcess::MergedChannels);
-        soffice.start(m_soffice, {QStringLiteral("-env:UserInstallation=") +
-                                      QUrl::fromLocalFile(m_dir.filePath("profile")).toString(),
-                                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                  QStringLiteral("--convert-to"), QStringLiteral("rtf"),
-                                  QStringLiteral("--outdir"), m_dir.filePath(out), file});
-        if (!soffice.waitForFinished(240000) || soffice.exitCode() != 0)
-            qWarning("LibreOffice: %s", soffice.readAll().constData());
+        runLibreOffice(m_soffice, m_dir.filePath("profile"),
+                       {QStringLiteral("--convert-to"), QStringLiteral("rtf")}, m_dir.filePath(out),
+                       {file});
         return readAll(m_dir.filePath(out + u'/' + QFileInfo(file).completeBaseName() +
                                       QStringLiteral(".rtf")));
     }

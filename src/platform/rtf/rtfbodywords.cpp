@@ -150,6 +150,40 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
     case Keyword::LineSpacingMultiple:
         p.lineMultiple = flagOn(token);
         break;
+    case Keyword::TabPosition:
+    case Keyword::BarTabPosition:
+        // A bar tab draws a line where Qt has no such stop: it is read and dropped.
+        if (keyword == Keyword::TabPosition && p.tabs.size() < ParaState::maxTabs) {
+            p.nextTab.twips = std::clamp(n, 0, maxIndentTwips);
+            p.tabs.push_back(p.nextTab);
+        }
+        p.nextTab = TabStop();
+        break;
+    case Keyword::TabRight:
+        p.nextTab.kind = 'r';
+        break;
+    case Keyword::TabCenter:
+        p.nextTab.kind = 'c';
+        break;
+    case Keyword::TabDecimal:
+        p.nextTab.kind = 'd';
+        break;
+    case Keyword::TabLeaderDots:
+        p.nextTab.leader = '.';
+        break;
+    case Keyword::TabLeaderHyphens:
+        p.nextTab.leader = '-';
+        break;
+    case Keyword::TabLeaderUnderline:
+        p.nextTab.leader = '_';
+        break;
+    case Keyword::TabLeaderThick:
+    case Keyword::TabLeaderEquals:
+        p.nextTab.leader = '=';
+        break;
+    case Keyword::TabLeaderMiddleDots:
+        p.nextTab.leader = char(0xB7);
+        break;
     case Keyword::RightToLeftParagraph:
     case Keyword::LeftToRightParagraph:
         p.rightToLeft = keyword == Keyword::RightToLeftParagraph;

@@ -104,6 +104,34 @@ QTextCharFormat Interpreter::charFormat(const CharState &c) const
     return f;
 }
 
+namespace {
+
+// The file's tab positions, from the left edge of the text whichever way it runs, as Qt's are.
+void setTabs(QTextBlockFormat &format, std::vector<TabStop> stops)
+{
+    // Qt takes the first position past the text, so they go from left to right.
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const TabStop &a, const TabStop &b) { return a.twips < b.twips; });
+    QList<QTextOption::Tab> tabs;
+    QString leaders;
+    for (const TabStop &stop : stops) {
+        QTextOption::Tab tab(stop.twips / 15.0, QTextOption::LeftTab);
+        if (stop.kind == 'r')
+            tab.type = QTextOption::RightTab;
+        else if (stop.kind == 'c')
+            tab.type = QTextOption::CenterTab;
+        else if (stop.kind == 'd')
+            tab = QTextOption::Tab(tab.position, QTextOption::DelimiterTab, u'.');
+        tabs.append(tab);
+        leaders.append(QChar(uchar(stop.leader)));
+    }
+    format.setTabPositions(tabs);
+    if (!leaders.trimmed().isEmpty())
+        format.setProperty(TabLeadersProperty, leaders);
+}
+
+} // namespace
+
 QTextBlockFormat Interpreter::blockFormat(const ParaState &p)
 {
     // 15 twips make one device-independent pixel.
@@ -133,6 +161,8 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState &p)
         f.setLineHeight(p.lineTwips / 2.4, QTextBlockFormat::ProportionalHeight);
     else if (p.lineTwips > 0)
         f.setLineHeight(p.lineTwips / 15.0, QTextBlockFormat::MinimumHeight);
+    if (!p.tabs.empty())
+        setTabs(f, p.tabs);
     return f;
 }
 

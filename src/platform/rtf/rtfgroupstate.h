@@ -1,6 +1,10 @@
 #pragma once
 
+#include "rtftabs.h"
+
 #include <Qt>
+
+#include <vector>
 
 namespace tarvex::rtf {
 
@@ -103,6 +107,9 @@ struct ParaState
     int lineTwips = 0;
     bool lineMultiple = false;
     bool rightToLeft = false; // \rtlpar
+    static constexpr std::size_t maxTabs = 64;
+    std::vector<TabStop> tabs;
+    TabStop nextTab; // the kind and leader words read for the next \tx
 
     bool operator==(const ParaState &) const = default;
     // 0 in the body, 1 in a table, 2 in a table inside a cell...
@@ -118,7 +125,7 @@ struct ParaStateHash
                    size_t(p.pageBreakBefore) << 18 | size_t(p.lineMultiple) << 19 |
                    size_t(p.rightToLeft) << 20;
         for (int v : {p.leftTwips, p.rightTwips, p.firstLineTwips, p.beforeTwips, p.afterTwips,
-                      p.list, p.listLevel, p.oldList, p.nesting, p.lineTwips})
+                      p.list, p.listLevel, p.oldList, p.nesting, p.lineTwips, int(p.tabs.size())})
             h = h * 1000003u ^ size_t(unsigned(v));
         return h;
     }

@@ -56,6 +56,17 @@ bool isParagraphWord(Keyword keyword)
     case Keyword::LineSpacingMultiple:
     case Keyword::RightToLeftParagraph:
     case Keyword::LeftToRightParagraph:
+    case Keyword::TabPosition:
+    case Keyword::BarTabPosition:
+    case Keyword::TabRight:
+    case Keyword::TabCenter:
+    case Keyword::TabDecimal:
+    case Keyword::TabLeaderDots:
+    case Keyword::TabLeaderHyphens:
+    case Keyword::TabLeaderUnderline:
+    case Keyword::TabLeaderThick:
+    case Keyword::TabLeaderEquals:
+    case Keyword::TabLeaderMiddleDots:
         return true;
     default:
         return false;

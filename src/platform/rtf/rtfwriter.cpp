@@ -5,6 +5,7 @@
 #include "platform/rtf/listlabels.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtffields.h"
+#include "platform/rtf/rtftabs.h"
 #include "platform/rtf/rtfwriterlists.h"
 #include "platform/rtf/rtfwriternote.h"
 #include "platform/rtf/rtfwriteroutput.h"
@@ -45,7 +46,9 @@ struct ParagraphState
     int lineSpacing = 0; // \sl, 0 single
     bool lineMultiple = false;
     bool rightToLeft = false;
-    int list = 0; // \ls, 0 for none
+    QList<QTextOption::Tab> tabs;
+    QString tabLeaders; // as TabLeadersProperty
+    int list = 0;       // \ls, 0 for none
     int listLevel = 0;
     int tableDepth = 0; // 0 in the body, 1 in a table, 2 in a table in its cell...
 
@@ -632,6 +635,8 @@ private:
             state.rightToLeft = format.layoutDirection() == Qt::RightToLeft;
             state.alignment = alignmentIndex(format.alignment(), state.rightToLeft);
             setLineSpacing(state, format);
+            state.tabs = format.tabPositions();
+            state.tabLeaders = format.stringProperty(TabLeadersProperty);
             state.leftIndent =
                 twipsFromPixels(format.leftMargin() + format.indent() * m_document.indentWidth());
             state.rightIndent = twipsFromPixels(format.rightMargin());
@@ -718,6 +723,40 @@ private:
         if (state.lineSpacing != 0) {
             m_out.controlWord("\\sl", state.lineSpacing);
             m_out.controlWord("\\slmult", state.lineMultiple ? 1 : 0);
+        }
+        writeTabs(state);
+    }
+
+    void writeTabs(const ParagraphState &state)
+    {
+        for (qsizetype i = 0; i < state.tabs.size(); ++i) {
+            const QTextOption::Tab &tab = state.tabs[i];
+            if (tab.type == QTextOption::RightTab)
+                m_out.controlWord("\\tqr");
+            else if (tab.type == QTextOption::CenterTab)
+                m_out.controlWord("\\tqc");
+            else if (tab.type == QTextOption::DelimiterTab)
+                m_out.controlWord("\\tqdec");
+            switch (i < state.tabLeaders.size() ? state.tabLeaders[i].unicode() : u' ') {
+            case u'.':
+                m_out.controlWord("\\tldot");
+                break;
+            case u'-':
+                m_out.controlWord("\\tlhyph");
+                break;
+            case u'_':
+                m_out.controlWord("\\tlul");
+                break;
+            case u'=':
+                m_out.controlWord("\\tlth");
+                break;
+            case 0xB7:
+                m_out.controlWord("\\tlmdot");
+                break;
+            default:
+                break;
+            }
+            m_out.controlWord("\\tx", twipsFromPixels(tab.position));
         }
     }
 

@@ -240,6 +240,17 @@ private slots:
             c.insertBlock(QTextBlockFormat());
             c.insertText(QStringLiteral("\t\tdefault tabs\t"));
         }) << 300.0 << wordWrap;
+        QTest::newRow("a form's centre and decimal tabs") << Build([](QTextCursor &c) {
+            QTextBlockFormat form;
+            form.setLeftMargin(15);
+            form.setTabPositions({QTextOption::Tab(120, QTextOption::CenterTab),
+                                  QTextOption::Tab(200, QTextOption::DelimiterTab, u'.'),
+                                  QTextOption::Tab(260, QTextOption::RightTab)});
+            c.setBlockFormat(form);
+            c.insertText(QStringLiteral("Name\tcentred\t12.50\tend"));
+            c.insertBlock();
+            c.insertText(QStringLiteral("Total\tsum\t1234.5\t") + words(8));
+        }) << 300.0 << wordWrap;
         QTest::newRow("a word wider than the line") << Build([](QTextCursor &c) {
             c.insertText(QStringLiteral("short ") + QString(120, QLatin1Char('w')) +
                          QStringLiteral(" tail words here"));

@@ -1,4 +1,5 @@
 #include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtftabs.h"
 #include "platform/rtf/rtfwriter.h"
 
 #include <QTest>
@@ -13,7 +14,8 @@ namespace {
 QByteArray file(const QByteArray &body)
 {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tarvex;}}"
-           "{\\stylesheet{\\s0 Normal;}{\\s1\\caps\\sl360\\slmult1 Heading;}}" +
+           "{\\stylesheet{\\s0 Normal;}{\\s1\\caps\\sl360\\slmult1 Heading;}"
+           "{\\s2\\tqr\\tldot\\tx9000 Contents;}}" +
            body + "}";
 }
 
@@ -29,6 +31,23 @@ QString lineHeight(const QTextBlockFormat &format)
     default:
         return {};
     }
+}
+
+QString tabs(const QTextBlockFormat &format)
+{
+    const QString leaders = format.stringProperty(rtf::TabLeadersProperty);
+    QString out;
+    const QList<QTextOption::Tab> positions = format.tabPositions();
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        const QTextOption::Tab &tab = positions[i];
+        const char *kinds = "lrcd";
+        out += QStringLiteral(" tab %1%2").arg(QChar(kinds[tab.type])).arg(tab.position);
+        if (tab.type == QTextOption::DelimiterTab)
+            out += tab.delimiter;
+        if (i < leaders.size() && leaders[i] != u' ')
+            out += QStringLiteral(" leader ") + leaders[i];
+    }
+    return out;
 }
 
 // Where a short line shows on a wide page.
@@ -56,7 +75,7 @@ QStringList look(QTextDocument &document)
         QString line = side(block, width);
         if (block.textDirection() == Qt::RightToLeft)
             line += QStringLiteral(" rtl");
-        line += lineHeight(block.blockFormat());
+        line += lineHeight(block.blockFormat()) + tabs(block.blockFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             switch (it.fragment().charFormat().fontCapitalization()) {
             case QFont::AllUppercase:
@@ -76,7 +95,7 @@ QStringList look(QTextDocument &document)
 
 } // namespace
 
-// Capitals, line spacing and the direction of paragraphs show as a file says, and a save
+// Capitals, line spacing, tab stops and the direction of paragraphs show as a file says, and a save
 // keeps them.
 class RtfParagraphLookTest : public QObject
 {
@@ -130,6 +149,23 @@ private slots:
         QTest::newRow("centred right to left")
             << QByteArray("\\rtlpar\\qc " + unicode) << QStringList{"middle rtl as typed"}
             << QByteArray("\\rtlpar\\qc");
+        QTest::newRow("a form's tabs")
+            << QByteArray("\\tqr\\tldot\\tx3000\\tqc\\tx4500\\tqdec\\tlul\\tx6000 "
+                          "Name\\tab x\\tab y\\tab 1.5")
+            << QStringList{"left tab r200 leader . tab c300 tab d400. leader _ as typed"}
+            << QByteArray("\\tqr\\tldot\\tx3000\\tqc\\tx4500\\tqdec\\tlul\\tx6000");
+        QTest::newRow("leaders, a bar tab, out of order")
+            << QByteArray("\\tlhyph\\tx3000\\tb2000\\tlth\\tx1500\\tlmdot\\tx4500 a")
+            << QStringList{"left tab l100 leader = tab l200 leader - tab l300 leader \u00b7 as "
+                           "typed"}
+            << QByteArray("\\tlth\\tx1500\\tlhyph\\tx3000\\tlmdot\\tx4500");
+        QTest::newRow("tabs end with the paragraph's defaults")
+            << QByteArray("\\tx1500 a\\par b\\par\\pard c")
+            << QStringList{"left tab l100 as typed", "left tab l100 as typed", "left as typed"}
+            << QByteArray("\\pard\\tx1500\\f1\\fs24 a\\par");
+        QTest::newRow("tabs from a style")
+            << QByteArray("\\pard\\s2 Intro\\tab 1")
+            << QStringList{"left tab r600 leader . as typed"} << QByteArray("\\tqr\\tldot\\tx9000");
     }
     void showsAndKeeps()
     {

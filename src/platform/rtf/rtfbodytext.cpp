@@ -54,17 +54,9 @@ void Interpreter::placeParagraph()
     const int depth = state().para.tableDepth();
     if (depth == 0 && m_builder.tableDepth() == 0)
         return;
-    // The row definition of a nested table comes after its cells: \cellx widths are for a
-    // table in the body only.
-    std::vector<double> widths; // pixels
-    int left = 0;
-    for (const int boundary : m_cellBoundaries) {
-        if (depth == 0 || m_builder.tableDepth() > 0)
-            break;
-        widths.push_back(std::max(0, boundary - left) / 15.0);
-        left = std::max(left, boundary);
-    }
-    m_builder.placeAtDepth(depth, widths);
+    // The row definition of a nested table comes after its cells: a definition read is
+    // for the rows of a table in the body only.
+    m_builder.placeAtDepth(depth, m_row);
 }
 
 void Interpreter::appendBodyText(QStringView text)

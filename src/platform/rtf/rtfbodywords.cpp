@@ -206,11 +206,8 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         p.nesting = std::clamp(n, 0, ParaState::maxNesting);
         break;
     case Keyword::RowDefaults:
-        m_cellBoundaries.clear();
-        break;
     case Keyword::CellBoundary:
-        if (m_cellBoundaries.size() < size_t(maxColumns))
-            m_cellBoundaries.push_back(std::clamp(n, 0, maxIndentTwips));
+        rowDefinitionWord(keyword, token);
         break;
     case Keyword::Cell:
     case Keyword::NestedCell:
@@ -280,6 +277,8 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         emitUnit(0x200F);
         break;
     default:
+        if (keyword >= Keyword::CellBorderTop && keyword <= Keyword::CellVerticalMergeNext)
+            rowDefinitionWord(keyword, token);
         break;
     }
 }

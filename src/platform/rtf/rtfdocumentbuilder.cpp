@@ -174,48 +174,16 @@ void DocumentBuilder::endParagraph(QTextBlockFormat format, const ListItem *item
     m_paragraphHasContent = false;
 }
 
-void DocumentBuilder::placeAtDepth(int depth, const std::vector<double> &columnWidths)
+void DocumentBuilder::placeAtDepth(int depth, const RowDefinition &row)
 {
     if (m_note)
         return; // a note's table is read as its text
     while (int(m_tables.size()) > depth)
         closeTable();
     if (!m_tables.empty())
-        enterNextCell();
+        enterNextCell(m_tables.size() == 1 ? &row : nullptr);
     while (int(m_tables.size()) < depth)
-        openTable(m_tables.empty() ? columnWidths : std::vector<double>());
-}
-
-void DocumentBuilder::openTable(const std::vector<double> &columnWidths)
-{
-    // The table follows the paragraph before it; a break waiting there opens no paragraph.
-    // Text of this paragraph read before the file said it is in a table goes into the cell.
-    insertHeldParagraph();
-    QTextDocumentFragment earlier;
-    if (!std::exchange(m_breakPending, false) && m_paragraphHasContent) {
-        QTextCursor start = m_cursor;
-        start.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-        earlier = start.selection();
-        start.removeSelectedText();
-    }
-    QTextTableFormat format;
-    format.setCellPadding(2);
-    format.setBorder(1);
-    format.setCellSpacing(0);
-    // Each cell framed on its own, as Qt before 6.8 drew every table; 6.8 collapses the
-    // borders of a new table into one grid unless told.
-    format.setBorderCollapse(false);
-    QList<QTextLength> widths;
-    for (const double width : columnWidths)
-        widths << QTextLength(QTextLength::FixedLength, width);
-    format.setColumnWidthConstraints(widths);
-    const int columns = std::max<int>(1, int(columnWidths.size()));
-    const size_t depth = m_tables.size();
-    const int rows = depth < m_lastTableRows.size() ? m_lastTableRows[depth] : 1;
-    m_tables.push_back({m_cursor.insertTable(rows, columns, format), columns});
-    m_paragraphHasContent = !earlier.isEmpty();
-    if (m_paragraphHasContent)
-        m_cursor.insertFragment(earlier);
+        openTable(m_tables.empty() ? &row : nullptr);
 }
 
 void DocumentBuilder::trimRows(size_t depth)
@@ -260,14 +228,53 @@ void DocumentBuilder::closeTable()
     insertHeldParagraph();
     // Qt keeps a paragraph after every table: what follows goes there.
     QTextTable *table = m_tables.back().table;
+    mergeRow(m_tables.back());
+    // Qt removes rows from below cells that span rows unreliably: the spare rows go first.
     trimRows(m_tables.size() - 1);
+    mergeDown(m_tables.back());
     m_tables.pop_back();
     m_cursor.setPosition(table->lastPosition() + 1);
     m_breakPending = false;
     m_paragraphHasContent = m_cursor.block().length() > 1;
 }
 
-void DocumentBuilder::enterNextCell()
+void DocumentBuilder::openTable(const RowDefinition *row)
+{
+    // The table follows the paragraph before it; a break waiting there opens no paragraph.
+    // Text of this paragraph read before the file said it is in a table goes into the cell.
+    insertHeldParagraph();
+    QTextDocumentFragment earlier;
+    if (!std::exchange(m_breakPending, false) && m_paragraphHasContent) {
+        QTextCursor start = m_cursor;
+        start.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        earlier = start.selection();
+        start.removeSelectedText();
+    }
+    QTextTableFormat format;
+    format.setCellPadding(2);
+    format.setCellSpacing(0);
+    // The cells are framed as the file frames them and the table itself not at all; where
+    // two cells meet, one border is drawn between them, as word processors draw it.
+    format.setBorder(0);
+    format.setBorderCollapse(true);
+    OpenTable table;
+    if (row)
+        for (const CellDefinition &cell : row->cells)
+            table.grid.push_back(cell.right);
+    table.columns = std::max<int>(1, int(table.grid.size()));
+    const size_t depth = m_tables.size();
+    const int rows = depth < m_lastTableRows.size() ? m_lastTableRows[depth] : 1;
+    table.table = m_cursor.insertTable(rows, table.columns, format);
+    setColumnWidths(*table.table, table.grid);
+    m_tables.push_back(std::move(table));
+    startRow(m_tables.back(), row ? *row : RowDefinition());
+    shapeCell(m_tables.back());
+    m_paragraphHasContent = !earlier.isEmpty();
+    if (m_paragraphHasContent)
+        m_cursor.insertFragment(earlier);
+}
+
+void DocumentBuilder::enterNextCell(const RowDefinition *row)
 {
     OpenTable &t = m_tables.back();
     if (!t.rowEnded && !t.cellEnded)
@@ -280,12 +287,14 @@ void DocumentBuilder::enterNextCell()
     // New cells go in right at the cursor's place, at the end of the last cell: it stays.
     m_cursor.setKeepPositionOnInsert(true);
     if (t.rowEnded) {
-        inOrder = t.column + 1 >= t.columns;
+        inOrder = t.column + t.span >= t.columns;
         if (t.row + 1 >= t.table->rows())
             t.table->appendRows(std::max(1, std::min(t.table->rows(), 1024)));
         ++t.row;
         t.column = 0;
-    } else if (t.column + 1 >= maxColumns) {
+        t.span = 1;
+        startRow(t, row ? *row : RowDefinition());
+    } else if (t.cell + 1 >= t.placement.size() && t.column + t.span >= maxColumns) {
         t.cellEnded = false;
         m_breakPending = true;
         m_breakBlockFormat = m_cursor.blockFormat();
@@ -293,22 +302,205 @@ void DocumentBuilder::enterNextCell()
         m_cursor.setKeepPositionOnInsert(false);
         return;
     } else {
-        if (t.column + 1 >= t.columns) {
+        ++t.cell;
+        const int next =
+            t.cell < t.placement.size() ? t.placement[t.cell].first : t.column + t.span;
+        if (next >= t.columns) {
             t.table->appendColumns(1);
             ++t.columns;
+            if (!t.grid.empty()) {
+                t.grid.push_back(t.grid.back() + 1440); // an inch, as the boundary is not given
+                setColumnWidths(*t.table, t.grid);
+            }
         }
-        ++t.column;
+        inOrder = next == t.column + t.span;
+        t.column = next;
+        t.span = 1;
     }
+    shapeCell(t);
     m_cursor.setKeepPositionOnInsert(false);
     t.rowEnded = t.cellEnded = false;
     // Set straight: moving by blocks would look for the table among all the document's. The
     // cursor is at the end of the cell's last block, one before the next cell's first.
-    if (inOrder)
+    // A table laid out on a grid of boundaries has cells merged and columns added as rows
+    // come: its cells are looked up.
+    if (inOrder && !std::exchange(t.moved, false) && t.grid.empty())
         m_cursor.setPosition(m_cursor.position() + 1);
     else
         m_cursor = t.table->cellAt(t.row, t.column).firstCursorPosition();
     m_breakPending = false;
     m_paragraphHasContent = false;
+}
+
+void DocumentBuilder::startRow(OpenTable &t, const RowDefinition &row)
+{
+    t.definition = row;
+    t.placement.clear();
+    t.cell = 0;
+    t.merged = row.cells.empty();
+    if (row.cells.empty() || t.grid.empty())
+        return; // a table no row has defined takes its cells as they come
+    for (const CellDefinition &cell : row.cells)
+        addBoundary(t, onGrid(t, cell.right));
+    int start = 0;
+    for (size_t k = 0; k < row.cells.size() && start < t.columns; ++k) {
+        const auto at =
+            std::lower_bound(t.grid.begin(), t.grid.end(), onGrid(t, row.cells[k].right));
+        int end = std::min(int(at - t.grid.begin()), t.columns - 1);
+        end = std::max(end, start);
+        t.placement.emplace_back(start, end - start + 1);
+        start = end + 1;
+    }
+}
+
+int DocumentBuilder::onGrid(const OpenTable &t, int boundary)
+{
+    // A boundary less than a pixel from one the grid has is that one: word processors move a
+    // column's edge by a few twips from row to row, and draw one column all the same.
+    constexpr int twipsPerPixel = 15;
+    const auto at = std::lower_bound(t.grid.begin(), t.grid.end(), boundary);
+    if (at != t.grid.end() && *at - boundary < twipsPerPixel)
+        return *at;
+    if (at != t.grid.begin() && boundary - *(at - 1) < twipsPerPixel)
+        return *(at - 1);
+    return boundary;
+}
+
+void DocumentBuilder::addBoundary(OpenTable &t, int boundary)
+{
+    const auto at = std::lower_bound(t.grid.begin(), t.grid.end(), boundary);
+    if (at != t.grid.end() && *at == boundary)
+        return;
+    if (int(t.grid.size()) >= maxColumns || m_structureBudget <= 0)
+        return;
+    --m_structureBudget;
+    const int split = int(at - t.grid.begin());
+    const bool beyond = at == t.grid.end();
+    // The new column comes after the one the boundary splits (or the last one): a cell that
+    // spanned both sides of it Qt widens, one that ended there is merged with its new
+    // neighbour, so every row read so far keeps its cells.
+    if (beyond)
+        t.table->appendColumns(1);
+    else
+        t.table->insertColumns(split + 1, 1);
+    ++t.columns;
+    t.grid.insert(at, boundary);
+    const int widened = beyond ? split - 1 : split;
+    for (int r = 0; r < t.row; ++r) {
+        const QTextTableCell cell = t.table->cellAt(r, widened);
+        if (cell.row() == r && cell.column() + cell.columnSpan() - 1 == widened)
+            merge(*t.table, r, cell.column(), cell.rowSpan(), cell.columnSpan() + 1);
+    }
+    setColumnWidths(*t.table, t.grid);
+    t.moved = true;
+}
+
+void DocumentBuilder::shapeCell(OpenTable &t)
+{
+    if (t.cell >= t.placement.size())
+        return;
+    const auto [column, span] = t.placement[t.cell];
+    t.column = column;
+    t.span = span > 1 && merge(*t.table, t.row, column, 1, span) ? span : 1;
+    // Qt moves what a merge removes: the cursor finds the cell afresh.
+    t.moved = t.moved || t.span > 1;
+    const CellDefinition &cell = t.definition.cells[t.cell];
+    std::array<CellBorder, 4> borders = cell.borders;
+    if (!cell.ownRightSide && t.cell + 1 == t.definition.cells.size())
+        borders[RightSide] = t.definition.rightEdge;
+    // Every side is set, a side without a border too: Qt's defaults differ between versions.
+    QTextTableCellFormat format;
+    format.setTopBorder(borders[TopSide].width);
+    format.setTopBorderStyle(borders[TopSide].style);
+    format.setTopBorderBrush(borders[TopSide].color);
+    format.setLeftBorder(borders[LeftSide].width);
+    format.setLeftBorderStyle(borders[LeftSide].style);
+    format.setLeftBorderBrush(borders[LeftSide].color);
+    format.setBottomBorder(borders[BottomSide].width);
+    format.setBottomBorderStyle(borders[BottomSide].style);
+    format.setBottomBorderBrush(borders[BottomSide].color);
+    format.setRightBorder(borders[RightSide].width);
+    format.setRightBorderStyle(borders[RightSide].style);
+    format.setRightBorderBrush(borders[RightSide].color);
+    if (cell.background)
+        format.setBackground(*cell.background);
+    t.table->cellAt(t.row, column).setFormat(format);
+}
+
+void DocumentBuilder::mergeRow(OpenTable &t)
+{
+    if (std::exchange(t.merged, true))
+        return;
+    const size_t cells = std::min(t.placement.size(), t.definition.cells.size());
+    // A cell that continues the one before joins it; the run's first cell holds them all.
+    size_t first = 0;
+    for (size_t k = 1; k < cells; ++k) {
+        if (!t.definition.cells[k].continuesLeft) {
+            first = k;
+            continue;
+        }
+        const int start = t.placement[first].first;
+        const int end = t.placement[k].first + t.placement[k].second;
+        if (merge(*t.table, t.row, start, 1, end - start))
+            t.moved = true;
+    }
+    // A row narrower than the others ends with its last cell spanning the rest: a word
+    // processor leaves that place empty, and no cell is there to be a line of Text.
+    if (!t.placement.empty() && t.cell + 1 >= t.placement.size()) {
+        const QTextTableCell last = t.table->cellAt(t.row, t.column);
+        if (last.row() == t.row && last.column() + last.columnSpan() < t.columns &&
+            merge(*t.table, t.row, last.column(), 1, t.columns - last.column()))
+            t.moved = true;
+    }
+    // A cell that continues the one above joins it when the table is complete: Qt's grid
+    // goes wrong where columns are added to a table with cells spanning rows. The place is
+    // kept by its boundaries, as columns may still come between.
+    for (size_t k = 0; k < cells; ++k) {
+        if (!t.definition.cells[k].continuesAbove)
+            continue;
+        const auto [column, span] = t.placement[k];
+        t.continuing.push_back({t.row, column > 0 ? t.grid[size_t(column - 1)] : 0,
+                                t.grid[size_t(column + span - 1)]});
+    }
+}
+
+void DocumentBuilder::mergeDown(OpenTable &t)
+{
+    const auto columnAfter = [&t](int boundary) {
+        return int(std::upper_bound(t.grid.begin(), t.grid.end(), boundary) - t.grid.begin());
+    };
+    for (const Continuing &place : t.continuing) {
+        const int column = place.left > 0 ? columnAfter(place.left) : 0;
+        const QTextTableCell cell = t.table->cellAt(place.row, column);
+        const QTextTableCell above = t.table->cellAt(place.row - 1, column);
+        if (column >= t.columns || cell.column() != column || cell.row() != place.row ||
+            above.column() != column || above.columnSpan() != cell.columnSpan())
+            continue;
+        merge(*t.table, above.row(), column, place.row - above.row() + 1, cell.columnSpan());
+    }
+    t.continuing.clear();
+}
+
+bool DocumentBuilder::merge(QTextTable &table, int row, int column, int rows, int columns)
+{
+    if (m_structureBudget <= 0)
+        return false;
+    --m_structureBudget;
+    table.mergeCells(row, column, rows, columns);
+    return true;
+}
+
+void DocumentBuilder::setColumnWidths(QTextTable &table, const std::vector<int> &grid)
+{
+    QList<QTextLength> widths;
+    int left = 0;
+    for (const int right : grid) {
+        widths << QTextLength(QTextLength::FixedLength, (right - left) / 15.0);
+        left = right;
+    }
+    QTextTableFormat format = table.format();
+    format.setColumnWidthConstraints(widths);
+    table.setFormat(format);
 }
 
 void DocumentBuilder::endCell(QTextBlockFormat format, const ListItem *item)
@@ -330,6 +522,7 @@ void DocumentBuilder::endRow(int depth)
     while (int(m_tables.size()) > std::max(depth, 1))
         closeTable();
     insertHeldParagraph();
+    mergeRow(m_tables.back());
     m_tables.back().rowEnded = true;
     m_tables.back().cellEnded = false;
 }
@@ -419,8 +612,11 @@ void DocumentBuilder::attachNote(const QString &note)
 void DocumentBuilder::finish(QTextBlockFormat lastParagraph, const ListItem *item)
 {
     flush(); // a held paragraph stays held until it is formatted
-    for (size_t depth = 0; depth < m_tables.size(); ++depth)
+    for (size_t depth = 0; depth < m_tables.size(); ++depth) {
+        mergeRow(m_tables[depth]);
         trimRows(depth);
+        mergeDown(m_tables[depth]);
+    }
     if (std::exchange(m_breakPending, false)) {
         if (m_cursor.block().length() == 1) // a document of one empty paragraph
             m_cursor.setBlockCharFormat(m_breakCharFormat);

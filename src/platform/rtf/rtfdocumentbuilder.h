@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtfrowdefinition.h"
+
 #include <QPointer>
 #include <QString>
 #include <QTextBlockFormat>
@@ -10,6 +12,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -60,8 +63,10 @@ public:
 
     // Tables. What comes next belongs at the given table depth (0 the body, 1 a table, 2 a
     // table in one of its cells...): tables open and close to get there, an ended cell or row
-    // moves on to the next one. A new table gets columns of the given widths in pixels.
-    void placeAtDepth(int depth, const std::vector<double> &columnWidths);
+    // moves on to the next one. A row of a table in the body that begins here is laid out
+    // as row defines it: its cells on a grid of all the boundaries the table's rows have,
+    // spanning the columns between theirs, framed, filled and merged as defined.
+    void placeAtDepth(int depth, const RowDefinition &row);
     // Ends the paragraph and with it the cell of the innermost table; the next content opens
     // the next cell.
     void endCell(QTextBlockFormat format, const ListItem *item = nullptr);
@@ -100,19 +105,50 @@ private:
     void formatParagraph(QTextBlockFormat &format, const ListItem *item);
     // The format of the paragraph after a break: the one before's, out of its list.
     QTextBlockFormat breakBlockFormat() const;
-    void openTable(const std::vector<double> &columnWidths);
+    void openTable(const RowDefinition *row);
     void closeTable();
-    void enterNextCell();
+    void enterNextCell(const RowDefinition *row);
 
     struct OpenTable
     {
         QTextTable *table = nullptr;
         int columns = 1; // the table's, kept here as Qt looks them up
         int row = 0;
-        int column = 0;
+        int column = 0; // of the current cell's first column
+        int span = 1;   // the current cell's columns
         bool cellEnded = false;
         bool rowEnded = false;
+        // The right boundary of each column in twips, empty for a table no row defines; the
+        // row's definition, the first column and the span of each of its cells.
+        std::vector<int> grid;
+        RowDefinition definition;
+        std::vector<std::pair<int, int>> placement;
+        size_t cell = 0;    // the defined cell being filled
+        bool merged = true; // the row's merges are made
+        bool moved = false; // cells were merged or added: the next one is looked up
+        struct Continuing
+        {
+            int row;
+            int left, right; // twips
+        };
+        std::vector<Continuing> continuing; // cells that continue the one above
     };
+    using Continuing = OpenTable::Continuing;
+    // Puts the next row's cells on the grid, adding the columns its boundaries need.
+    void startRow(OpenTable &t, const RowDefinition &row);
+    static int onGrid(const OpenTable &t, int boundary);
+    void addBoundary(OpenTable &t, int boundary);
+    // Merges the defined cell at the current place over its span and gives it its format.
+    void shapeCell(OpenTable &t);
+    // The row's cells that continue the one before or above are merged into it.
+    void mergeRow(OpenTable &t);
+    // The cells that continue the one above are merged into it, once the grid is complete.
+    void mergeDown(OpenTable &t);
+    bool merge(QTextTable &table, int row, int column, int rows, int columns);
+    static void setColumnWidths(QTextTable &table, const std::vector<int> &grid);
+    // Cells merged and columns added in all: each costs Qt a new grid, so a file that asks
+    // for ever more is read with the rest unmerged.
+    int m_structureBudget = 4096;
 
     QTextDocument &m_document;
     QTextCursor m_cursor;

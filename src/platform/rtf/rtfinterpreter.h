@@ -5,12 +5,14 @@
 #include "rtfgroupstate.h"
 #include "rtfkeywords.h"
 #include "rtflists.h"
+#include "rtfrowdefinition.h"
 #include "rtftokenizer.h"
 #include "textscript.h"
 
 #include <QByteArray>
 #include <QColor>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -63,6 +65,9 @@ private:
     // Applies a style's formatting words, those of the styles it is based on first.
     void applyStyle(int index, bool paragraph);
     void pictureWord(Keyword keyword, const Token &token);
+    // A table row's definition: its cells' boundaries, frames, shading and merges.
+    void rowDefinitionWord(Keyword keyword, const Token &token);
+    void endCellDefinition(int right);
     void listWord(Keyword keyword, const Token &token);
     void listTextBytes(QByteArrayView bytes);
     // \listtext: formatting words count as in the body, the label's characters are kept;
@@ -148,7 +153,26 @@ private:
     // out once.
     std::unordered_map<ParaState, QTextBlockFormat, ParaStateHash> m_blockFormats;
     ParaState m_lastPara;
-    std::vector<int> m_cellBoundaries; // \cellx of the row being defined, in twips
+    RowDefinition m_row;       // the row of a table in the body being defined, or the last one
+    RowDefinition m_nestedRow; // of a table inside a cell
+    bool m_definingNested = false;
+    RowDefinition &definedRow() { return m_definingNested ? m_nestedRow : m_row; }
+    // The words of a border as the file gives them, until its cell ends.
+    struct BorderWords
+    {
+        int width = 0; // twips
+        int color = 0;
+        QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_None;
+        bool thick = false;
+    };
+    // The cell's four sides, then the row's top, left, bottom, right, inner horizontal and
+    // inner vertical borders.
+    static constexpr int rowBorderBase = 4;
+    std::array<BorderWords, 10> m_borderWords;
+    std::array<bool, 4> m_cellSideGiven{};
+    int m_borderTarget = -1; // the border that \brdr words describe, -1 none of these
+    int m_cellBackground = -1, m_cellPattern = -1, m_cellShading = -1;
+    bool m_cellContinuesLeft = false, m_cellContinuesAbove = false;
     int m_footnotes = 0;
     struct Field
     {

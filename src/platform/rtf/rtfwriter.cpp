@@ -127,6 +127,8 @@ public:
             lists = lists || formats[i].isListFormat();
             if (!formats[i].isCharFormat())
                 continue;
+            if (formats[i].isTableCellFormat())
+                cellColors(formats[i].toTableCellFormat());
             const QTextCharFormat format = formats[i].toCharFormat();
             // A link of the program's own is a field of its own, numbered below the file's.
             m_formats[static_cast<std::size_t>(i)] = {
@@ -262,8 +264,8 @@ private:
 
     // Rows of cells: a table in the body defines each row (\trowd, \cellx) before its cells
     // and ends it with \row; a table inside a cell ends its cells with \nestcell and gives
-    // its row definition after them, ending with \nestrow. Cells that a span covers are
-    // written empty.
+    // its row definition after them, ending with \nestrow. A cell spanning columns is one
+    // cell; one spanning rows has an empty cell continue it in each row below.
     void writeTable(const QTextTable &table)
     {
         closeFields(0); // a field's result never holds a table's start or end
@@ -297,9 +299,13 @@ private:
         std::optional<RtfOutput::Recording> rowDefinition;
         for (int row = 0; row < marks.rows; ++row) {
             if (m_tableDepth == 1)
-                writeRowDefinition(boundaries, rowDefinition);
+                writeRowDefinition(table, row, boundaries, rowDefinition);
             for (int column = 0; column < marks.columns; ++column) {
                 const StoredMark end = ends[place++];
+                // A cell spanning columns is one cell of its row; below its first row, each
+                // row has one empty cell that continues it.
+                if (table.cellAt(row, column).column() < column)
+                    continue;
                 if (end != 0 && !atEnd) {
                     atEnd = blocksAlone ? writeCellBlocks(block, end, marks.end)
                                         : writeItems(items, end);
@@ -316,7 +322,7 @@ private:
             m_out.openGroup();
             m_out.controlWord("\\*");
             m_out.controlWord("\\nesttableprops");
-            writeRowDefinition(boundaries, rowDefinition);
+            writeRowDefinition(table, row, boundaries, rowDefinition);
             m_out.controlWord("\\nestrow");
             m_out.closeGroup();
             m_out.openGroup();
@@ -330,19 +336,98 @@ private:
         --m_tableDepth;
     }
 
-    // Every row of a table has the same definition, mostly written from the same column:
-    // there its bytes are repeated, as those of a list's levels are.
-    void writeRowDefinition(const std::vector<int> &boundaries,
+    // Rows of a table mostly have the same definition, written from the same column: there
+    // its bytes are repeated, as those of a list's levels are. Each cell's frame and fill
+    // come before its boundary, that of the last column it spans; a cell spanning rows
+    // starts a vertical merge that an empty cell in each row below continues.
+    void writeRowDefinition(const QTextTable &table, int row, const std::vector<int> &boundaries,
                             std::optional<RtfOutput::Recording> &written)
     {
-        if (written && m_out.repeat(*written))
+        std::vector<int> key; // what the row's definition is made of
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            key.insert(key.end(), {cell.tableCellFormatIndex(), cell.row() - row,
+                                   cell.column() - column, cell.rowSpan(), cell.columnSpan()});
+        }
+        if (written && key == m_lastRowKey && m_out.repeat(*written))
             return;
+        m_lastRowKey = key;
         const RtfOutput::Place from = m_out.place();
         m_out.controlWord("\\trowd");
         m_out.controlWord("\\trgaph", 108);
-        for (const int boundary : boundaries)
-            m_out.controlWord("\\cellx", boundary);
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (cell.column() < column)
+                continue;
+            if (cell.row() < row)
+                m_out.controlWord("\\clvmrg");
+            else if (cell.rowSpan() > 1)
+                m_out.controlWord("\\clvmgf");
+            writeCellFormat(cell.format().toTableCellFormat());
+            const int last = column + cell.columnSpan() - 1;
+            m_out.controlWord("\\cellx", boundaries[static_cast<std::size_t>(last)]);
+        }
         written = m_out.recordedSince(from);
+    }
+
+    struct Side
+    {
+        const char *word;
+        double width;
+        QTextFrameFormat::BorderStyle style;
+        QBrush brush;
+    };
+    static std::array<Side, 4> sides(const QTextTableCellFormat &format)
+    {
+        return {
+            {{"\\clbrdrt", format.topBorder(), format.topBorderStyle(), format.topBorderBrush()},
+             {"\\clbrdrl", format.leftBorder(), format.leftBorderStyle(), format.leftBorderBrush()},
+             {"\\clbrdrb", format.bottomBorder(), format.bottomBorderStyle(),
+              format.bottomBorderBrush()},
+             {"\\clbrdrr", format.rightBorder(), format.rightBorderStyle(),
+              format.rightBorderBrush()}}};
+    }
+    static bool drawn(const Side &side)
+    {
+        return side.width > 0 && side.style != QTextFrameFormat::BorderStyle_None;
+    }
+
+    // The colours of a cell's frame and fill are in the colour table before the body.
+    void cellColors(const QTextTableCellFormat &format)
+    {
+        for (const Side &side : sides(format))
+            if (drawn(side) && side.brush.style() != Qt::NoBrush)
+                colorIndex(side.brush.color());
+        if (format.background().style() != Qt::NoBrush)
+            colorIndex(format.background().color());
+    }
+
+    void writeCellFormat(const QTextTableCellFormat &format)
+    {
+        for (const Side &side : sides(format)) {
+            if (!drawn(side))
+                continue;
+            m_out.controlWord(side.word);
+            switch (side.style) {
+            case QTextFrameFormat::BorderStyle_Double:
+                m_out.controlWord("\\brdrdb");
+                break;
+            case QTextFrameFormat::BorderStyle_Dotted:
+                m_out.controlWord("\\brdrdot");
+                break;
+            case QTextFrameFormat::BorderStyle_Dashed:
+                m_out.controlWord("\\brdrdash");
+                break;
+            default:
+                m_out.controlWord("\\brdrs");
+                break;
+            }
+            m_out.controlWord("\\brdrw", twipsFromPixels(side.width));
+            if (side.brush.style() != Qt::NoBrush)
+                m_out.controlWord("\\brdrcf", colorIndex(side.brush.color()));
+        }
+        if (format.background().style() != Qt::NoBrush)
+            m_out.controlWord("\\clcbpat", colorIndex(format.background().color()));
     }
 
     void endCell()
@@ -903,6 +988,7 @@ private:
     CharacterState m_character;
     TextScript m_script = TextScript::Latin; // of the paragraph's last strong character
     int m_tableDepth = 0;
+    std::vector<int> m_lastRowKey; // of the row definition last written
     struct OpenField
     {
         int number;

@@ -633,8 +633,8 @@ private slots:
                                "\\trgaph108\\cellx9360\\nestrow}{\\nonesttables\\par}"),
                  flat.constData());
         QVERIFY2(flat.contains("\\pard\\intbl\\cell\\row"), flat.constData());
-        // The cell a span covers is written empty.
-        QVERIFY2(flat.contains("c\\cell\\cell\\row"), flat.constData());
+        // A cell spanning the row is one cell, at the last column's boundary.
+        QVERIFY2(flat.contains("\\trowd\\trgaph108\\cellx6180 c\\cell\\row"), flat.constData());
         QVERIFY(!flat.contains("\\itap1"));
     }
 

@@ -1,0 +1,288 @@
+// Tables' cells framed and filled as a file gives them: read, written back and read again,
+// and through LibreOffice, which reads our file and writes its own.
+
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+
+using namespace tarvex;
+
+namespace {
+
+// One side as "width style colour", "-" for none; the cell's fill after the four sides.
+QString side(double width, QTextFrameFormat::BorderStyle style, const QBrush &brush)
+{
+    if (width <= 0 || style == QTextFrameFormat::BorderStyle_None)
+        return QStringLiteral("-");
+    const char *name = style == QTextFrameFormat::BorderStyle_Solid    ? "solid"
+                       : style == QTextFrameFormat::BorderStyle_Double ? "double"
+                       : style == QTextFrameFormat::BorderStyle_Dotted ? "dotted"
+                       : style == QTextFrameFormat::BorderStyle_Dashed ? "dashed"
+                                                                       : "other";
+    return QStringLiteral("%1 %2 %3").arg(width).arg(QLatin1String(name), brush.color().name());
+}
+
+QString cellLook(const QTextTableCell &cell)
+{
+    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    QStringList parts{side(f.topBorder(), f.topBorderStyle(), f.topBorderBrush()),
+                      side(f.leftBorder(), f.leftBorderStyle(), f.leftBorderBrush()),
+                      side(f.bottomBorder(), f.bottomBorderStyle(), f.bottomBorderBrush()),
+                      side(f.rightBorder(), f.rightBorderStyle(), f.rightBorderBrush())};
+    parts << (f.background().style() == Qt::NoBrush ? QStringLiteral("no fill")
+                                                    : f.background().color().name());
+    return parts.join(QStringLiteral(" | "));
+}
+
+QTextTable *firstTable(const QTextDocument &document)
+{
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            return table;
+    return nullptr;
+}
+
+// Every cell's look, row by row, of the document's first table.
+QStringList tableLook(const QTextDocument &document)
+{
+    QStringList looks;
+    const QTextTable *table = firstTable(document);
+    if (!table)
+        return {QStringLiteral("no table")};
+    for (int row = 0; row < table->rows(); ++row)
+        for (int column = 0; column < table->columns(); ++column)
+            looks << QStringLiteral("%1,%2: ").arg(row).arg(column) +
+                         cellLook(table->cellAt(row, column));
+    return looks;
+}
+
+// Every cell once, row by row: its place, its span and its text, cells joined by " / ".
+QString tableCells(const QTextDocument &document)
+{
+    const QTextTable *table = firstTable(document);
+    if (!table)
+        return QStringLiteral("no table");
+    QStringList cells;
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            QTextCursor text = cell.firstCursorPosition();
+            text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            QString place = QStringLiteral("%1,%2").arg(row).arg(column);
+            if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+                place += QStringLiteral(" %1x%2").arg(cell.rowSpan()).arg(cell.columnSpan());
+            cells << place + QStringLiteral(" ") + text.selectedText();
+        }
+    }
+    return QStringLiteral("%1 columns: ").arg(table->columns()) + cells.join(QStringLiteral(" / "));
+}
+
+const char *const colors = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue128;"
+                           "\\red255\\green255\\blue255;}";
+
+QByteArray tableFile(const QByteArray &rows)
+{
+    return QByteArray("{\\rtf1\\ansi") + colors + rows + "\\pard after\\par}";
+}
+
+} // namespace
+
+class RtfTablesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cellsAreFramedAsTheFileSays_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QStringList>("looks");
+        const QString none = QStringLiteral("- | - | - | - | no fill");
+        QTest::newRow("no borders") << QByteArray("\\trowd\\cellx2000\\cellx4000\\intbl a\\cell "
+                                                  "b\\cell\\row")
+                                    << QStringList{"0,0: " + none, "0,1: " + none};
+        QTest::newRow("own borders, widths and colours")
+            << QByteArray("\\trowd\\clbrdrt\\brdrs\\brdrw30\\brdrcf1\\clbrdrb\\brdrdb\\brdrw15"
+                          "\\cellx2000\\clbrdrl\\brdrdot\\brdrw15\\brdrcf2\\clbrdrr\\brdrdash"
+                          "\\brdrw45\\cellx4000\\intbl a\\cell b\\cell\\row")
+            << QStringList{"0,0: 2 solid #ff0000 | - | 1 double #000000 | - | no fill",
+                           "0,1: - | 1 dotted #000080 | - | 3 dashed #000000 | no fill"};
+        QTest::newRow("the row's borders where cells give none")
+            << QByteArray("\\trowd\\trbrdrt\\brdrs\\brdrw15\\trbrdrl\\brdrs\\brdrw15\\trbrdrb"
+                          "\\brdrs\\brdrw15\\trbrdrr\\brdrs\\brdrw30\\trbrdrv\\brdrs\\brdrw15"
+                          "\\brdrcf1\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row")
+            << QStringList{"0,0: 1 solid #000000 | 1 solid #000000 | 1 solid #000000 | 1 solid "
+                           "#ff0000 | no fill",
+                           "0,1: 1 solid #000000 | 1 solid #ff0000 | 1 solid #000000 | 2 solid "
+                           "#000000 | no fill"};
+        QTest::newRow("none said outright")
+            << QByteArray("\\trowd\\trbrdrt\\brdrs\\brdrw15\\clbrdrt\\brdrnone\\cellx2000\\intbl "
+                          "a\\cell\\row")
+            << QStringList{"0,0: " + none};
+        QTest::newRow("fills")
+            << QByteArray("\\trowd\\clcbpat2\\cellx2000\\clcfpat1\\clcbpat3\\clshdng5000\\cellx4000"
+                          "\\clshdng2500\\cellx6000\\intbl a\\cell b\\cell c\\cell\\row")
+            << QStringList{"0,0: - | - | - | - | #000080", "0,1: - | - | - | - | #ff8080",
+                           "0,2: - | - | - | - | #bfbfbf"};
+        QTest::newRow("each row its own")
+            << QByteArray("\\trowd\\clcbpat1\\cellx2000\\intbl head\\cell\\row"
+                          "\\trowd\\clbrdrb\\brdrs\\brdrw15\\cellx2000\\intbl body\\cell\\row")
+            << QStringList{"0,0: - | - | - | - | #ff0000",
+                           "1,0: - | - | 1 solid #000000 | - | no fill"};
+    }
+    void cellsAreFramedAsTheFileSays()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QStringList, looks);
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(tableFile(rows), document));
+        QCOMPARE(tableLook(document), looks);
+        // The table itself draws no frame of its own, and one border between two cells.
+        const QTextTableFormat format = firstTable(document)->format();
+        QCOMPARE(format.border(), 0.0);
+        QVERIFY(format.borderCollapse());
+
+        // A formatted save keeps every frame and fill.
+        QTextDocument again;
+        QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
+        QCOMPARE(tableLook(again), looks);
+    }
+
+    void cellsSpanAsTheRowsDefineThem_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("a title row over three columns")
+            << QByteArray(
+                   "\\trowd\\cellx3000\\intbl Title\\cell\\row"
+                   "\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row")
+            << "3 columns: 0,0 1x3 Title / 1,0 a / 1,1 b / 1,2 c";
+        QTest::newRow("boundaries that move from row to row")
+            << QByteArray("\\trowd\\cellx1000\\cellx3000\\intbl Item\\cell Amount\\cell\\row"
+                          "\\trowd\\cellx2000\\cellx3000\\intbl Subtotal\\cell 10\\cell\\row")
+            << "3 columns: 0,0 Item / 0,1 1x2 Amount / 1,0 1x2 Subtotal / 1,2 10";
+        QTest::newRow("boundaries less than a pixel apart")
+            << QByteArray("\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+                          "\\trowd\\cellx1012\\cellx1990\\intbl c\\cell d\\cell\\row")
+            << "2 columns: 0,0 a / 0,1 b / 1,0 c / 1,1 d";
+        QTest::newRow("a narrower row")
+            << QByteArray(
+                   "\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row"
+                   "\\trowd\\cellx1000\\cellx2000\\intbl d\\cell e\\cell\\row")
+            << "3 columns: 0,0 a / 0,1 b / 0,2 c / 1,0 d / 1,1 1x2 e";
+        QTest::newRow("merged across")
+            << QByteArray(
+                   "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\intbl wide\\cell"
+                   "\\cell c\\cell\\row\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl d\\cell"
+                   " e\\cell f\\cell\\row")
+            << "3 columns: 0,0 1x2 wide / 0,2 c / 1,0 d / 1,1 e / 1,2 f";
+        QTest::newRow("merged down")
+            << QByteArray("\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl tall\\cell b\\cell\\row"
+                          "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\cell d\\cell\\row"
+                          "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\cell f\\cell\\row")
+            << "2 columns: 0,0 3x1 tall / 0,1 b / 1,1 d / 2,1 f";
+        QTest::newRow("merged down, then a column split below")
+            << QByteArray(
+                   "\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl tall\\cell b\\cell\\row"
+                   "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\cell d\\cell\\row"
+                   "\\trowd\\cellx500\\cellx1000\\cellx1500\\cellx2000\\intbl e\\cell f\\cell"
+                   " g\\cell h\\cell\\row")
+            << "4 columns: 0,0 2x2 tall / 0,2 1x2 b / 1,2 1x2 d / 2,0 e / 2,1 f / 2,2 g / 2,3 h";
+    }
+    void cellsSpanAsTheRowsDefineThem()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, cells);
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(tableFile(rows), document));
+        QCOMPARE(tableCells(document), cells);
+        // Written back with the same merges.
+        QTextDocument again;
+        QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
+        QCOMPARE(tableCells(again), cells);
+    }
+
+    // Each column as wide as the boundaries of the rows make it, at 15 twips a pixel, and
+    // written back at the same boundaries.
+    void columnsKeepTheirWidths()
+    {
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(tableFile("\\trowd\\cellx1500\\cellx4500\\intbl a\\cell b\\cell\\row"
+                                       "\\trowd\\cellx3000\\cellx4500\\intbl c\\cell d\\cell\\row"),
+                             document));
+        const auto widths = [](const QTextDocument &read) {
+            QStringList texts;
+            for (const QTextLength &length : firstTable(read)->format().columnWidthConstraints())
+                texts << QStringLiteral("%1 %2").arg(int(length.type())).arg(length.rawValue());
+            return texts;
+        };
+        const QString fixed = QString::number(int(QTextLength::FixedLength));
+        QCOMPARE(widths(document), (QStringList{fixed + " 100", fixed + " 100", fixed + " 100"}));
+        const QByteArray written = rtf::writeRtf(document);
+        QVERIFY2(written.contains("\\cellx1500\\cellx4500") &&
+                     written.contains("\\cellx3000\\cellx4500"),
+                 written.constData());
+    }
+
+    // LibreOffice reads the frames and fills we write, and writes them in its own RTF.
+    void framesGoThroughLibreOffice()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(
+            tableFile("\\trowd\\clbrdrt\\brdrs\\brdrw30\\brdrcf1\\clbrdrl\\brdrs\\brdrw15"
+                      "\\clbrdrb\\brdrs\\brdrw15\\clbrdrr\\brdrs\\brdrw15\\clcbpat2\\cellx2000"
+                      "\\clbrdrb\\brdrs\\brdrw15\\brdrcf2\\cellx4000\\intbl head\\cell free\\cell"
+                      "\\row\\trowd\\cellx2000\\clcbpat1\\cellx4000\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\clvmgf\\cellx1000\\cellx4000\\intbl tall\\cell c\\cell\\row"
+                      "\\trowd\\clvmrg\\cellx1000\\cellx2000\\cellx4000\\intbl\\cell d\\cell "
+                      "e\\cell\\row"),
+            document));
+        const QStringList looks = tableLook(document);
+        const QString cells = tableCells(document);
+        QCOMPARE(cells, "3 columns: 0,0 1x2 head / 0,2 free / 1,0 1x2 a / 1,2 b / 2,0 2x1 tall / "
+                        "2,1 1x2 c / 3,1 d / 3,2 e");
+        QCOMPARE(looks.first(),
+                 "0,0: 2 solid #ff0000 | 1 solid #000000 | 1 solid #000000 | 1 solid "
+                 "#000000 | #000080");
+        QFile written(dir.filePath(QStringLiteral("in/table.rtf")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("in")));
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write(rtf::writeRtf(document));
+        written.close();
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(soffice, {QStringLiteral("-env:UserInstallation=") +
+                                    QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                                QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                QStringLiteral("--convert-to"), QStringLiteral("rtf"),
+                                QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")),
+                                written.fileName()});
+        QVERIFY2(process.waitForFinished(240000), "LibreOffice did not finish");
+        QFile theirs(dir.filePath(QStringLiteral("out/table.rtf")));
+        QVERIFY2(theirs.open(QIODevice::ReadOnly), process.readAll().constData());
+        QTextDocument read;
+        QVERIFY(rtf::readRtf(theirs.readAll(), read));
+        QCOMPARE(tableCells(read), cells);
+        QCOMPARE(tableLook(read), looks);
+    }
+};
+
+QTEST_GUILESS_MAIN(RtfTablesTest)
+#include "tst_rtftables.moc"

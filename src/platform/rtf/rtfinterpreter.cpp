@@ -14,6 +14,39 @@ Interpreter::Interpreter(QByteArrayView rtf, QTextDocument &document, Text text)
     m_stack.reserve(64);
 }
 
+bool Interpreter::groupHoldsParagraphEnd() const
+{
+    // A look ahead over a copy of the tokenizer, to where the group just opened closes. It
+    // is bounded, so that groups opened inside one another cost no more than that each; a
+    // group too long to tell is taken to hold its paragraph, so that no text is dropped.
+    Tokenizer ahead = m_tokenizer;
+    int depth = 0;
+    for (int tokens = 0; tokens < maxParagraphEndLookAhead; ++tokens) {
+        const Token t = ahead.next();
+        switch (t.type) {
+        case Token::Type::End:
+            return false;
+        case Token::Type::GroupStart:
+            ++depth;
+            break;
+        case Token::Type::GroupEnd:
+            if (--depth < 0)
+                return false;
+            break;
+        case Token::Type::ControlWord:
+            if (!t.overlong) {
+                const Keyword keyword = lookupKeyword(t.data);
+                if (keyword == Keyword::Paragraph || keyword == Keyword::Section)
+                    return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 void Interpreter::run()
 {
     for (;;) {
@@ -338,6 +371,12 @@ void Interpreter::controlWord(const Token &token)
         return;
     case Keyword::ListText:
         if (s.destination != Destination::Body) {
+            s.destination = Destination::Skipped;
+            return;
+        }
+        // Most writers put only the item's label there, which the list definitions give
+        // again; a group that goes on to the paragraph's end holds the item itself.
+        if (!groupHoldsParagraphEnd()) {
             s.destination = Destination::Skipped;
             return;
         }

@@ -73,6 +73,9 @@ private:
     // \listtext: formatting words count as in the body, the label's characters are kept;
     // its tab ends the label.
     void labelWord(Keyword keyword, const Token &token);
+    // Whether the group just opened ends a paragraph (\par, \sect) before it closes.
+    bool groupHoldsParagraphEnd() const;
+    static constexpr int maxParagraphEndLookAhead = 1 << 16;
     void endLabel();
     // The list of a paragraph that followed its label in \listtext: the list of the
     // paragraph before, if it was one alike, else a list made after the label.

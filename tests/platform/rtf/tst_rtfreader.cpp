@@ -384,6 +384,9 @@ void tst_RtfReader::destinations_data()
         << "body";
     QTest::newRow("list text labels come from the list tables")
         << QByteArray("{\\rtf1{\\listtext 1.\\tab}{\\pntext 2.\\tab}x}") << "x";
+    QTest::newRow("list text label between two tabs")
+        << QByteArray("{\\rtf1{\\listtext\\tab \\u8226 \\tab}x{\\listtext\\tab 2.\\tab} y}")
+        << "x y";
     QTest::newRow("picture of a kind not decoded")
         << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\picw10\\pich10 0100090000}b}") << "ab";
     QTest::newRow("50 MB of hex in a picture")

@@ -45,6 +45,31 @@ QString firstDifference(const QString &actual, const QString &expected)
     return QString();
 }
 
+// Where this reader reads a file otherwise than LibreOffice on purpose: the line
+// LibreOffice shows, and the line read here instead.
+struct OwnReading
+{
+    const char *file;
+    const char *libreOffice;
+    const char *ours;
+};
+constexpr OwnReading ownReadings[] = {
+    // \upr holds a text twice, for readers without Unicode and for those with it; a reader
+    // that knows \ud shows that version alone. LibreOffice shows both.
+    {"rtfpipe-Test01.rtf", "same but different: \"[G][\u0393]\"",
+     "same but different: \"[\u0393]\""},
+};
+
+// LibreOffice's text with this reader's own readings in place of its.
+QString expectedHere(const QString &file, QString libreOffice)
+{
+    for (const OwnReading &own : ownReadings) {
+        if (file == QLatin1String(own.file))
+            libreOffice.replace(QString::fromUtf8(own.libreOffice), QString::fromUtf8(own.ours));
+    }
+    return libreOffice;
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -83,8 +108,9 @@ void tst_RtfReaderCorpus::peersMatchLibreOffice()
         if (policy == QLatin1String("no-crash"))
             continue;
 
-        const QString expected = test::normalisedText(QString::fromUtf8(
-            readAll(peers.filePath(item.value(QLatin1String("expected")).toString()))));
+        const QString expected = expectedHere(
+            name, test::normalisedText(QString::fromUtf8(
+                      readAll(peers.filePath(item.value(QLatin1String("expected")).toString())))));
         const QString actual = test::normalisedText(test::documentText(document));
         const bool matched = read && actual == expected;
         // For a closer look at the differences: TARVEX_RTF_DUMP=dir writes what was read.

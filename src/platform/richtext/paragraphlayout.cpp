@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -75,6 +76,9 @@ ParagraphLayout::ParagraphLayout(QTextDocument *document)
     registerHandler(QTextFormat::ImageObject, new InlinePictures(this));
     m_background.setInterval(0);
     connect(&m_background, &QTimer::timeout, this, &ParagraphLayout::layOutSlice);
+    m_sizeReport.setSingleShot(true);
+    m_sizeReport.setInterval(0);
+    connect(&m_sizeReport, &QTimer::timeout, this, &ParagraphLayout::reportSize);
     // Sent for every edit, before the layout hears of it; a new page size, font or text
     // option reaches the layout without it.
     connect(document, &QTextDocument::contentsChange, this, [this] { m_lengthsCurrent = false; });
@@ -155,6 +159,12 @@ void ParagraphLayout::layOut(const QTextBlock &block) const
         p.dirty = false;
         --m_dirtyCount;
     }
+    const Units oldHeight = m_heights.height(n);
+    const float oldWidth = p.width;
+    const auto noteSize = qScopeGuard([&] {
+        if ((m_heights.height(n) != oldHeight || p.width != oldWidth) && !m_sizeReport.isActive())
+            m_sizeReport.start();
+    });
     QTextLayout *layout = block.layout();
     if (!block.isVisible()) {
         layout->clearLayout();
@@ -265,6 +275,14 @@ void ParagraphLayout::ensureLaidOut(const QTextBlock &block) const
 void ParagraphLayout::resetAll()
 {
     const QTextDocument &doc = *document();
+    // Those laid out before (the shown ones) are laid out again at once: a view never sees
+    // estimates again for what it shows, so a scroll bar that a new width brings or takes
+    // away settles instead of coming and going with each estimate.
+    std::vector<int> shown;
+    if (int(m_paragraphs.size()) - m_dirtyCount <= kLayOutAtOnce)
+        for (size_t n = 0; n < m_paragraphs.size(); ++n)
+            if (!m_paragraphs[n].dirty)
+                shown.push_back(int(n));
     const QFontMetricsF metrics(doc.defaultFont());
     m_lineEstimate = std::ceil(metrics.height());
     m_charEstimate = metrics.averageCharWidth();
@@ -290,6 +308,11 @@ void ParagraphLayout::resetAll()
         setWidth(*paragraph++, estimatedWidth(length, wraps));
     }
     m_heights.assign(std::move(heights));
+    if (doc.pageSize().isNull())
+        return;
+    for (const int n : shown)
+        if (n < count)
+            layOut(doc.findBlockByNumber(n));
 }
 
 void ParagraphLayout::noteLengths()
@@ -393,14 +416,17 @@ void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded
     const bool followersStayed = !whole && now.height() == old.height() && last + 1 < count;
     const qreal changedBottom = followersStayed ? top(last + 1) : qreal(INT_MAX);
     emit update(QRectF(0, changedTop, qreal(INT_MAX), changedBottom - changedTop + 1));
-    reportSize(old);
+    reportSize();
 }
 
-void ParagraphLayout::reportSize(const QSizeF &old)
+void ParagraphLayout::reportSize() const
 {
+    m_sizeReport.stop();
     const QSizeF now = documentSize();
-    if (now != old)
-        emit documentSizeChanged(now);
+    if (now == m_reportedSize)
+        return;
+    m_reportedSize = now;
+    emit const_cast<ParagraphLayout *>(this)->documentSizeChanged(now);
 }
 
 void ParagraphLayout::layOutSlice()
@@ -410,7 +436,6 @@ void ParagraphLayout::layOutSlice()
         m_background.stop();
         return;
     }
-    const QSizeF old = documentSize();
     QElapsedTimer timer;
     timer.start();
     emit aboutToMoveParagraphs();
@@ -429,7 +454,7 @@ void ParagraphLayout::layOutSlice()
     const int changed = std::min(firstChanged, doc.blockCount() - 1);
     const qreal changedTop = top(changed) - pixels(m_paragraphs[size_t(changed)].spaceAbove);
     emit update(QRectF(0, changedTop, qreal(INT_MAX), qreal(INT_MAX)));
-    reportSize(old);
+    reportSize();
     emit paragraphsMoved();
 }
 

@@ -89,7 +89,8 @@ private:
     void replaceRange(int first, int removed, int inserted);
     void updateSpaceAbove(const QTextBlock &block) const;
     void layOutSlice();
-    void reportSize(const QSizeF &old);
+    // Tells the view the size if it differs from the one it was last told.
+    void reportSize() const;
     // The top of the paragraph's first line box, below its space above.
     qreal top(int blockNumber) const;
     void place(const QTextBlock &block) const;
@@ -113,6 +114,10 @@ private:
     int m_lengthsTotal = 0;
     bool m_lengthsCurrent = false;
     QTimer m_background;
+    // Paragraphs laid out on demand (painted, asked about) change the size between edits;
+    // one report for all of them, after the event that asked.
+    mutable QTimer m_sizeReport;
+    mutable QSizeF m_reportedSize;
     // The bounding rectangles of the last paragraphs asked for, by their layout, until any
     // paragraph's lines change: QTextLayout::boundingRect walks every line, and a selection
     // asks for those of the paragraphs it starts and ends in each time it changes.

@@ -5,12 +5,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTextList>
 
@@ -137,6 +139,37 @@ std::unique_ptr<QTextDocument> freshCopy(const QTextDocument &ours)
     QTextCursor(fresh.get()).insertFragment(QTextDocumentFragment(&ours));
     fresh->setPageSize(ours.pageSize());
     return fresh;
+}
+
+// A shown QTextEdit given a new document, as a file is opened: built, then set.
+struct ShownEdit
+{
+    ShownEdit(const Build &build, bool ours)
+    {
+        edit.resize(420, 240);
+        edit.show();
+        if (!QTest::qWaitForWindowExposed(&edit))
+            QTest::qFail("the control was never shown", __FILE__, __LINE__);
+        auto *document = new QTextDocument(&edit);
+        document->setDefaultFont(testFont());
+        QTextCursor cursor(document);
+        build(cursor);
+        if (ours)
+            document->setDocumentLayout(new ParagraphLayout(document));
+        edit.setDocument(document);
+    }
+
+    QTextEdit edit;
+    const QScrollBar &vertical = *edit.verticalScrollBar();
+    const QScrollBar &horizontal = *edit.horizontalScrollBar();
+};
+
+void picture(QTextCursor &cursor, const QString &name, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    cursor.insertImage(name);
 }
 
 } // namespace
@@ -446,6 +479,48 @@ private slots:
         const QRectF last = layout.blockBoundingRect(ours->lastBlock());
         if (last != before)
             QVERIFY(repainted.contains(last));
+    }
+
+    // Paragraphs laid out to be shown replace their estimated heights: the scroll bars come
+    // to what Qt's layout gives the same document.
+    void scrollRangesAsQtsAfterOpen_data()
+    {
+        QTest::addColumn<Build>("build");
+        QTest::newRow("wrapped paragraphs that fit") << Build([](QTextCursor &c) {
+            QTextCharFormat small;
+            small.setProperty(QTextFormat::FontPixelSize, 9);
+            for (int i = 0; i < 3; ++i) {
+                if (i > 0)
+                    c.insertBlock();
+                c.insertText(words(60).left(280), small);
+            }
+        });
+        QTest::newRow("tall CJK paragraphs") << Build([](QTextCursor &c) {
+            QTextCharFormat big;
+            big.setProperty(QTextFormat::FontPixelSize, 26);
+            const QString line = QStringLiteral("中文段落的一行字");
+            for (int i = 0; i < 4; ++i) {
+                if (i > 0)
+                    c.insertBlock();
+                c.insertText(line + QChar::LineSeparator + line, big);
+            }
+        });
+        QTest::newRow("a wide picture")
+            << Build([](QTextCursor &c) { picture(c, QStringLiteral("wide"), QSize(900, 60)); });
+        QTest::newRow("a long paragraph")
+            << Build([](QTextCursor &c) { c.insertText(words(4000)); });
+    }
+
+    void scrollRangesAsQtsAfterOpen()
+    {
+        QFETCH(Build, build);
+        ShownEdit ours(build, true);
+        ShownEdit qt(build, false);
+        const auto &layout =
+            static_cast<const ParagraphLayout &>(*ours.edit.document()->documentLayout());
+        QTRY_VERIFY(layout.isComplete());
+        QTRY_COMPARE(ours.vertical.maximum(), qt.vertical.maximum());
+        QTRY_COMPARE(ours.horizontal.maximum(), qt.horizontal.maximum());
     }
 
     // Not laid out yet, a document still answers for any place, and laying it out in the

@@ -519,27 +519,77 @@ int ParagraphLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy)
 {
     if (m_paragraphs.empty() || document()->pageSize().isNull())
         return -1;
-    // Laying a paragraph out may move the one at this height; look again until it stays.
+    // The paragraph at this height and the one before it, whose last line may end here, laid
+    // out; laying one out may move the other, so look again until both stay.
     QTextBlock block = blockAt(point.y());
-    for (int tries = 0; tries < 8 && m_paragraphs[size_t(block.blockNumber())].dirty; ++tries) {
-        layOut(block);
+    for (int tries = 0; tries < 8; ++tries) {
+        const QTextBlock previous = block.previous();
+        if (previous.isValid() && m_paragraphs[size_t(previous.blockNumber())].dirty)
+            layOut(previous);
+        else if (m_paragraphs[size_t(block.blockNumber())].dirty)
+            layOut(block);
+        else
+            break;
         block = blockAt(point.y());
     }
+    if (block.previous().isValid())
+        block = block.previous();
+    // Qt's rules: a point above a paragraph's top margin is before it, one below its last
+    // line after it, at the start of the next; the first paragraph that the point is in
+    // gives the place.
+    Hit hit{HitKind::Before, block.position(), nullptr};
+    for (; block.isValid(); block = block.next()) {
+        const Hit found = hitBlock(block, point, accuracy);
+        if (found.kind >= HitKind::Inside) {
+            hit = found;
+            break;
+        }
+        if (found.kind == HitKind::Before)
+            break; // and so is every paragraph below
+        if (found.position > hit.position)
+            hit = found;
+    }
+    if (accuracy == Qt::ExactHit && hit.kind != HitKind::Exact)
+        return -1;
+    int last = document()->characterCount() - 1;
+    if (hit.layout)
+        last += int(hit.layout->preeditAreaText().size());
+    return std::clamp(hit.position, 0, last);
+}
+
+ParagraphLayout::Hit ParagraphLayout::hitBlock(const QTextBlock &block, const QPointF &point,
+                                               Qt::HitTestAccuracy accuracy) const
+{
     ensureLaidOut(block);
     place(block);
     const QTextLayout *layout = block.layout();
-    if (layout->lineCount() == 0)
-        return accuracy == Qt::FuzzyHit ? block.position() : -1;
+    const QRectF rect = layout->boundingRect().translated(layout->position());
+    if (point.y() < rect.top() - block.blockFormat().topMargin())
+        return {HitKind::Before, block.position(), nullptr};
+    if (point.y() > rect.bottom())
+        return {HitKind::After, block.position() + block.length(), nullptr};
     const QPointF local = point - layout->position();
-    int index = 0;
-    while (index + 1 < layout->lineCount() && local.y() >= layout->lineAt(index + 1).y())
-        ++index;
-    const QTextLine line = layout->lineAt(index);
-    if (accuracy == Qt::ExactHit &&
-        (local.y() < line.y() || local.y() > line.y() + line.height() || local.x() < line.x() ||
-         local.x() > line.x() + line.naturalTextWidth()))
-        return -1;
-    return block.position() + line.xToCursor(local.x());
+    Hit hit{HitKind::Inside, block.position(), layout};
+    int offset = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const QRectF box = line.naturalTextRect();
+        if (box.top() > local.y()) {
+            offset = std::min(offset, line.textStart());
+        } else if (box.bottom() <= local.y()) {
+            offset = std::max(offset, line.textStart() + line.textLength());
+        } else {
+            if (box.left() <= local.x() && box.right() >= local.x())
+                hit.kind = HitKind::Exact;
+            // An exact hit names the character under the point, for links.
+            offset = line.xToCursor(local.x(), accuracy == Qt::ExactHit
+                                                   ? QTextLine::CursorOnCharacter
+                                                   : QTextLine::CursorBetweenCharacters);
+            break;
+        }
+    }
+    hit.position += offset;
+    return hit;
 }
 
 void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)

@@ -73,6 +73,21 @@ private:
         bool dirty = true;
     };
 
+    enum class HitKind
+    {
+        Before,
+        After,
+        Inside,
+        Exact
+    };
+    struct Hit
+    {
+        HitKind kind;
+        int position;
+        const QTextLayout *layout; // the paragraph's the point is in
+    };
+    Hit hitBlock(const QTextBlock &block, const QPointF &point, Qt::HitTestAccuracy accuracy) const;
+
     Frame frame() const;
     // Lays out one paragraph where its position in the tree puts it.
     void layOut(const QTextBlock &block) const;

@@ -172,9 +172,21 @@ void picture(QTextCursor &cursor, const QString &name, QSize size)
     cursor.insertImage(name);
 }
 
+QRectF rectOf(const QTextDocument &document, int paragraph)
+{
+    return document.documentLayout()->blockBoundingRect(document.findBlockByNumber(paragraph));
+}
+
+// A point found on Qt's layout of a document.
+using Where = std::function<QPointF(const QTextDocument &)>;
+// What the user does to a control, and what the control then shows of it.
+using Act = std::function<QString(QTextEdit &)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Build)
+Q_DECLARE_METATYPE(Where)
+Q_DECLARE_METATYPE(Act)
 
 class TestParagraphLayout : public QObject
 {
@@ -521,6 +533,106 @@ private slots:
         QTRY_VERIFY(layout.isComplete());
         QTRY_COMPARE(ours.vertical.maximum(), qt.vertical.maximum());
         QTRY_COMPARE(ours.horizontal.maximum(), qt.horizontal.maximum());
+    }
+
+    // A point anywhere, also between lines, paragraphs and beyond the text, names the place
+    // Qt's layout names, for a click (any hit) and for a link (an exact one).
+    void hitsAsQts_data()
+    {
+        QTest::addColumn<Build>("build");
+        QTest::addColumn<Where>("where");
+        const Build plain([](QTextCursor &c) { paragraphs(c, {{}, {}, {}}); });
+        const Build spaced([](QTextCursor &c) {
+            paragraphs(c, {margins(6, 12, 0, 0), margins(8, 3, 0, 0), {}});
+        });
+        const Build apart([](QTextCursor &c) {
+            QTextBlockFormat format;
+            format.setLineHeight(180, QTextBlockFormat::ProportionalHeight);
+            paragraphs(c, {format, format});
+        });
+        const auto lineOf = [](const QTextDocument &d, int paragraph, int line) {
+            const QTextBlock block = d.findBlockByNumber(paragraph);
+            return block.layout()->lineAt(line).naturalTextRect().translated(
+                block.layout()->position());
+        };
+        QTest::newRow("below the last line")
+            << plain
+            << Where([](const QTextDocument &d) { return QPointF(30, rectOf(d, 2).bottom() + 2); });
+        QTest::newRow("far below the document") << plain << Where([](const QTextDocument &d) {
+            return QPointF(30, d.documentLayout()->documentSize().height() + 40);
+        });
+        QTest::newRow("below the last line, past its end")
+            << plain << Where([](const QTextDocument &d) {
+                   return QPointF(1000, rectOf(d, 2).bottom() + 2);
+               });
+        QTest::newRow("in the top margin")
+            << plain << Where([](const QTextDocument &) { return QPointF(50, 1); });
+        QTest::newRow("in a first paragraph's top margin")
+            << spaced
+            << Where([](const QTextDocument &d) { return QPointF(50, rectOf(d, 0).top() - 2); });
+        QTest::newRow("in the spacing after a paragraph")
+            << spaced
+            << Where([](const QTextDocument &d) { return QPointF(50, rectOf(d, 0).bottom() + 2); });
+        QTest::newRow("in the spacing before a paragraph")
+            << spaced
+            << Where([](const QTextDocument &d) { return QPointF(50, rectOf(d, 1).top() - 2); });
+        QTest::newRow("on a paragraph's first pixel row")
+            << plain
+            << Where([](const QTextDocument &d) { return QPointF(50, rectOf(d, 1).top()); });
+        QTest::newRow("on a paragraph's last pixel row")
+            << plain << Where([](const QTextDocument &d) {
+                   return QPointF(50, rectOf(d, 1).bottom() - 0.5);
+               });
+        QTest::newRow("between lines set apart") << apart << Where([=](const QTextDocument &d) {
+            return QPointF(50, lineOf(d, 0, 0).bottom() + 1);
+        });
+        QTest::newRow("in a line")
+            << apart << Where([=](const QTextDocument &d) { return lineOf(d, 1, 1).center(); });
+        QTest::newRow("past a line's end") << plain << Where([=](const QTextDocument &d) {
+            return QPointF(lineOf(d, 0, 0).right() + 5, lineOf(d, 0, 0).center().y());
+        });
+        QTest::newRow("left of the lines") << spaced << Where([=](const QTextDocument &d) {
+            return QPointF(1, lineOf(d, 1, 1).center().y());
+        });
+    }
+
+    void hitsAsQts()
+    {
+        QFETCH(Build, build);
+        QFETCH(Where, where);
+        const auto wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+        const auto ours = makeDocument(build, true, 300, wrap);
+        const auto qt = makeDocument(build, false, 300, wrap);
+        compareLayouts(*ours, *qt);
+        const QPointF point = where(*qt);
+        for (const Qt::HitTestAccuracy accuracy : {Qt::FuzzyHit, Qt::ExactHit})
+            QCOMPARE(ours->documentLayout()->hitTest(point, accuracy),
+                     qt->documentLayout()->hitTest(point, accuracy));
+    }
+
+    // Clicked below the last line, the control does as Qt's own layout makes it do.
+    void clicksBelowTheLastLineAsQts_data()
+    {
+        QTest::addColumn<Act>("act");
+        const QPoint below(12, 200);
+        QTest::newRow("a click, a letter") << Act([=](QTextEdit &edit) {
+            QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, below);
+            QTest::keyClicks(&edit, QStringLiteral("X"));
+            return edit.toPlainText();
+        });
+        QTest::newRow("a double click") << Act([=](QTextEdit &edit) {
+            QTest::mouseDClick(edit.viewport(), Qt::LeftButton, {}, below);
+            return edit.textCursor().selectedText();
+        });
+    }
+
+    void clicksBelowTheLastLineAsQts()
+    {
+        QFETCH(Act, act);
+        const Build build([](QTextCursor &c) { c.insertText(QStringLiteral("the first.")); });
+        ShownEdit ours(build, true);
+        ShownEdit qt(build, false);
+        QCOMPARE(act(ours.edit), act(qt.edit));
     }
 
     // Not laid out yet, a document still answers for any place, and laying it out in the

@@ -644,12 +644,18 @@ void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
     if (block.textList() && layout->lineCount() > 0)
         drawListMarker(painter, block, layout->position() + layout->lineAt(0).position());
 
-    int cursor = context.cursorPosition;
-    if (cursor < -1)
-        cursor = -(cursor + 2); // shown whatever the blink
-    if (cursor >= start && cursor < start + length) {
+    // While an input method composes, the caret is named by its place in the composition
+    // (negated, less 2) and stands in the paragraph that holds it.
+    int cursor = -1;
+    if (context.cursorPosition < -1) {
+        if (!layout->preeditAreaText().isEmpty())
+            cursor = layout->preeditAreaPosition() - (context.cursorPosition + 2);
+    } else if (context.cursorPosition >= start && context.cursorPosition < start + length) {
+        cursor = context.cursorPosition - start;
+    }
+    if (cursor >= 0) {
         const QVariant width = property("cursorWidth");
-        layout->drawCursor(painter, QPointF(), cursor - start, width.isValid() ? width.toInt() : 1);
+        layout->drawCursor(painter, QPointF(), cursor, width.isValid() ? width.toInt() : 1);
     }
 }
 

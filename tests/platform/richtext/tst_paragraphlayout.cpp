@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -170,6 +171,17 @@ void picture(QTextCursor &cursor, const QString &name, QSize size)
     image.fill(Qt::red);
     cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
     cursor.insertImage(name);
+}
+
+// The document painted as a view paints it, on white.
+QImage painted(const QTextDocument &document,
+               const QAbstractTextDocumentLayout::PaintContext &context)
+{
+    QImage image(document.documentLayout()->documentSize().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.documentLayout()->draw(&painter, context);
+    return image;
 }
 
 QRectF rectOf(const QTextDocument &document, int paragraph)
@@ -633,6 +645,41 @@ private slots:
         ShownEdit ours(build, true);
         ShownEdit qt(build, false);
         QCOMPARE(act(ours.edit), act(qt.edit));
+    }
+
+    // While an input method composes in a paragraph, the caret is drawn inside the
+    // composition, where Qt's layout draws it.
+    void theCaretInACompositionAsQts_data()
+    {
+        QTest::addColumn<int>("paragraph");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("composed");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("in the first paragraph") << 0 << 12 << QStringLiteral("xyzw") << 2;
+        QTest::newRow("in a later paragraph") << 2 << 30 << QStringLiteral("xyzw") << 1;
+        QTest::newRow("at the composition's end") << 1 << 5 << QStringLiteral("xyz") << 3;
+        QTest::newRow("wrapped onto a new line") << 1 << 0 << words(20) << 90;
+    }
+
+    void theCaretInACompositionAsQts()
+    {
+        QFETCH(int, paragraph);
+        QFETCH(int, at);
+        QFETCH(QString, composed);
+        QFETCH(int, caret);
+        const Build build([](QTextCursor &c) { paragraphs(c, {{}, {}, {}}); });
+        const auto wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+        QImage images[2];
+        for (const bool ours : {true, false}) {
+            const auto document = makeDocument(build, ours, 300, wrap);
+            const QTextBlock block = document->findBlockByNumber(paragraph);
+            block.layout()->setPreeditArea(at, composed);
+            document->markContentsDirty(block.position(), block.length());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.cursorPosition = -(caret + 2);
+            images[ours] = painted(*document, context);
+        }
+        QCOMPARE(images[true], images[false]);
     }
 
     // Not laid out yet, a document still answers for any place, and laying it out in the

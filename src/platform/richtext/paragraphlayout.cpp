@@ -623,9 +623,12 @@ void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
         painter->fillRect(rect, format.background());
     }
     QList<QTextLayout::FormatRange> selections;
+    const QTextCharFormat *markerSelection = nullptr; // a selection from before the paragraph
     for (const Selection &selection : context.selections) {
         const int from = selection.cursor.selectionStart() - start;
         const int to = selection.cursor.selectionEnd() - start;
+        if (from < 0 && to >= 1)
+            markerSelection = &selection.format;
         if (from < length && to > 0 && to > from) {
             selections.append({from, to - from, selection.format});
         } else if (!selection.cursor.hasSelection() &&
@@ -639,10 +642,10 @@ void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
             selections.append({line.textStart(), lineLength, selection.format});
         }
     }
+    if (block.textList() && layout->lineCount() > 0)
+        drawListMarker(painter, context, block, markerSelection);
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF();
     layout->draw(painter, QPointF(), selections, clip);
-    if (block.textList() && layout->lineCount() > 0)
-        drawListMarker(painter, block, layout->position() + layout->lineAt(0).position());
 
     // While an input method composes, the caret is named by its place in the composition
     // (negated, less 2) and stands in the paragraph that holds it.
@@ -659,13 +662,18 @@ void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
     }
 }
 
-void ParagraphLayout::drawListMarker(QPainter *painter, const QTextBlock &block,
-                                     const QPointF &lineTopLeft) const
+void ParagraphLayout::drawListMarker(QPainter *painter, const PaintContext &context,
+                                     const QTextBlock &block,
+                                     const QTextCharFormat *selection) const
 {
     const QTextList *list = block.textList();
-    const QFont font = block.charFormat().font();
-    const QFontMetrics metrics(font, paintDevice()); // whole pixels, as Qt's layout
-    const QTextListFormat::Style style = list->format().style();
+    const QTextBlockFormat format = block.blockFormat();
+    const QTextCharFormat charFormat = block.charFormat();
+    const QFont font = paintDevice() ? QFont(charFormat.font(), paintDevice()) : charFormat.font();
+    const QFontMetrics metrics(font); // whole pixels, as Qt's layout
+    QTextListFormat::Style style = list->format().style();
+    if (format.hasProperty(QTextFormat::ListStyle))
+        style = QTextListFormat::Style(format.intProperty(QTextFormat::ListStyle));
     QString text;
     QSizeF size;
     switch (style) {
@@ -676,48 +684,66 @@ void ParagraphLayout::drawListMarker(QPainter *painter, const QTextBlock &block,
         break;
     case QTextListFormat::ListStyleUndefined:
         return;
-    default: {
+    default:
         // An item read from a file shows the label the file numbered it with: a long list
         // is kept in several lists of Qt's, which would each count from 1.
-        const QTextBlockFormat format = block.blockFormat();
         text = format.hasProperty(rtf::ListLabelProperty)
                    ? format.stringProperty(rtf::ListLabelProperty)
                    : list->itemText(block);
         size = QSizeF(metrics.horizontalAdvance(text), metrics.height());
         break;
     }
-    }
-    const QTextLine line = block.layout()->lineAt(0);
-    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
-    const bool rtl = block.textDirection() == Qt::RightToLeft;
-    const qreal x =
-        rtl ? lineTopLeft.x() + line.width() + gap : lineTopLeft.x() - gap - size.width();
-    // Markers hang from the top of the first line, in the paragraph's starting font.
-    const qreal y = lineTopLeft.y() + (metrics.height() - size.height()) / 2;
-    const QRectF rect(QPointF(x, y), size);
+    // The marker goes before the first line's text where its alignment put it, on whole
+    // pixels, a space away, and is centred on the line's first text height.
+    const QTextLayout *layout = block.layout();
+    const Qt::LayoutDirection direction = block.textDirection();
+    const QRectF textRect = layout->lineAt(0).naturalTextRect();
+    QPointF at = layout->position().toPoint() + textRect.topLeft().toPoint();
+    if (direction == Qt::RightToLeft)
+        at.rx() += textRect.width();
+    qreal gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    if (direction == Qt::LeftToRight)
+        gap = -gap - size.width();
+    const QRectF rect = QRectF(at, size).translated(gap, metrics.height() / 2 - size.height() / 2);
+
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QBrush brush = block.charFormat().foreground();
-    const QColor colour = brush.style() == Qt::NoBrush ? painter->pen().color() : brush.color();
+    if (selection) {
+        painter->setPen(QPen(selection->foreground(), 0));
+        painter->fillRect(rect, selection->background());
+    } else {
+        const QBrush foreground = charFormat.foreground();
+        painter->setPen(
+            QPen(foreground.style() == Qt::NoBrush ? context.palette.text() : foreground, 0));
+    }
+    const QBrush shape = context.palette.brush(QPalette::Text);
     switch (style) {
     case QTextListFormat::ListDisc:
+        painter->setBrush(shape);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(colour);
         painter->drawEllipse(rect);
         break;
     case QTextListFormat::ListCircle:
-        painter->setPen(colour);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawEllipse(rect);
+        painter->setPen(QPen(shape, 0));
+        painter->drawEllipse(rect.translated(0.5, 0.5));
         break;
     case QTextListFormat::ListSquare:
-        painter->fillRect(rect, colour);
+        painter->fillRect(rect, shape);
         break;
-    default:
-        painter->setPen(colour);
-        painter->setFont(font);
-        painter->drawText(QPointF(x, lineTopLeft.y() + metrics.ascent()), text);
+    default: {
+        // Laid out in the paragraph's direction, so that a right-to-left item reads "1.".
+        QTextLayout label(text, font, paintDevice());
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setTextDirection(direction);
+        label.setTextOption(option);
+        label.beginLayout();
+        QTextLine line = label.createLine();
+        if (line.isValid())
+            line.setLeadingIncluded(true);
+        label.endLayout();
+        label.draw(painter, QPointF(rect.left(), at.y()));
         break;
+    }
     }
     painter->restore();
 }

@@ -111,7 +111,9 @@ private:
     void place(const QTextBlock &block) const;
     qreal contentWidth() const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
-    void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &at) const;
+    // Drawn in the selection's colours when a selection runs from before the paragraph.
+    void drawListMarker(QPainter *painter, const PaintContext &context, const QTextBlock &block,
+                        const QTextCharFormat *selection) const;
 
     mutable BlockHeights m_heights; // each paragraph's space above and lines
     mutable std::vector<Paragraph> m_paragraphs;

@@ -184,6 +184,13 @@ QImage painted(const QTextDocument &document,
     return image;
 }
 
+QTextBlockFormat rightToLeft()
+{
+    QTextBlockFormat format;
+    format.setLayoutDirection(Qt::RightToLeft);
+    return format;
+}
+
 QRectF rectOf(const QTextDocument &document, int paragraph)
 {
     return document.documentLayout()->blockBoundingRect(document.findBlockByNumber(paragraph));
@@ -677,6 +684,65 @@ private slots:
             document->markContentsDirty(block.position(), block.length());
             QAbstractTextDocumentLayout::PaintContext context;
             context.cursorPosition = -(caret + 2);
+            images[ours] = painted(*document, context);
+        }
+        QCOMPARE(images[true], images[false]);
+    }
+
+    // Painted with a selection of the whole document, or with none, a document shows the
+    // pixels Qt's layout paints, list markers included.
+    void paintedAsQts_data()
+    {
+        QTest::addColumn<Build>("build");
+        QTest::addColumn<bool>("selected");
+        const auto list = [](QTextListFormat::Style style, const QTextBlockFormat &format) {
+            return Build([=](QTextCursor &c) {
+                c.setBlockFormat(format);
+                QTextListFormat listFormat;
+                listFormat.setStyle(style);
+                c.createList(listFormat);
+                for (int i = 0; i < 3; ++i) {
+                    if (i > 0)
+                        c.insertBlock();
+                    c.insertText(words(4 + i * 9));
+                }
+            });
+        };
+        for (const bool selected : {false, true}) {
+            const char *how = selected ? ", selected" : "";
+            QTest::addRow("bullets%s", how) << list(QTextListFormat::ListDisc, {}) << selected;
+            QTest::addRow("circles and squares%s", how) << Build([](QTextCursor &c) {
+                c.createList(QTextListFormat::ListCircle);
+                c.insertText(words(5));
+                c.insertBlock();
+                c.createList(QTextListFormat::ListSquare);
+                c.insertText(words(25));
+            }) << selected;
+            QTest::addRow("numbers%s", how) << list(QTextListFormat::ListDecimal, {}) << selected;
+            QTest::addRow("centred items%s", how)
+                << list(QTextListFormat::ListDisc, aligned(Qt::AlignHCenter)) << selected;
+            QTest::addRow("right-to-left numbers%s", how)
+                << list(QTextListFormat::ListDecimal, rightToLeft()) << selected;
+        }
+    }
+
+    void paintedAsQts()
+    {
+        QFETCH(Build, build);
+        QFETCH(bool, selected);
+        const auto wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+        QImage images[2];
+        for (const bool ours : {true, false}) {
+            const auto document = makeDocument(build, ours, 300, wrap);
+            QAbstractTextDocumentLayout::PaintContext context;
+            if (selected) {
+                QAbstractTextDocumentLayout::Selection selection;
+                selection.cursor = QTextCursor(document.get());
+                selection.cursor.select(QTextCursor::Document);
+                selection.format.setBackground(Qt::darkBlue);
+                selection.format.setForeground(Qt::yellow);
+                context.selections.append(selection);
+            }
             images[ours] = painted(*document, context);
         }
         QCOMPARE(images[true], images[false]);

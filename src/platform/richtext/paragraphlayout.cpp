@@ -599,19 +599,29 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, INT_MAX, INT_MAX);
     painter->save();
     painter->setPen(context.palette.color(QPalette::Text));
+    // Text stays within the page's margins, as in Qt's layout: the selection's mark at the end
+    // of a paragraph that reaches the right margin is cut there.
+    QRectF page(QPointF(0, 0), documentSize());
+    if (document()->pageSize().width() > 0) {
+        const QTextFrameFormat format = document()->rootFrame()->frameFormat();
+        page.adjust(format.leftMargin(), 0, -format.rightMargin(), 0);
+    } else {
+        page.setRight(INT_MAX);
+    }
+    const QRectF textClip = context.clip.isValid() ? context.clip & page : page;
     for (QTextBlock block = blockAt(clip.top()); block.isValid(); block = block.next()) {
         ensureLaidOut(block);
         place(block);
         const qreal y = block.layout()->position().y();
         if (y > clip.bottom())
             break;
-        drawBlock(painter, context, block);
+        drawBlock(painter, context, block, textClip);
     }
     painter->restore();
 }
 
 void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
-                                const QTextBlock &block) const
+                                const QTextBlock &block, const QRectF &textClip) const
 {
     QTextLayout *layout = block.layout();
     const int start = block.position();
@@ -644,8 +654,7 @@ void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
     }
     if (block.textList() && layout->lineCount() > 0)
         drawListMarker(painter, context, block, markerSelection);
-    const QRectF clip = context.clip.isValid() ? context.clip : QRectF();
-    layout->draw(painter, QPointF(), selections, clip);
+    layout->draw(painter, QPointF(), selections, textClip);
 
     // While an input method composes, the caret is named by its place in the composition
     // (negated, less 2) and stands in the paragraph that holds it.

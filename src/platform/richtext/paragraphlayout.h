@@ -110,7 +110,8 @@ private:
     qreal top(int blockNumber) const;
     void place(const QTextBlock &block) const;
     qreal contentWidth() const;
-    void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block) const;
+    void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block,
+                   const QRectF &textClip) const;
     // Drawn in the selection's colours when a selection runs from before the paragraph.
     void drawListMarker(QPainter *painter, const PaintContext &context, const QTextBlock &block,
                         const QTextCharFormat *selection) const;

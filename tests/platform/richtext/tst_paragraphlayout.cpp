@@ -690,7 +690,8 @@ private slots:
     }
 
     // Painted with a selection of the whole document, or with none, a document shows the
-    // pixels Qt's layout paints, list markers included.
+    // pixels Qt's layout paints: list markers and the selection's mark at each paragraph's
+    // end included.
     void paintedAsQts_data()
     {
         QTest::addColumn<Build>("build");
@@ -723,6 +724,21 @@ private slots:
                 << list(QTextListFormat::ListDisc, aligned(Qt::AlignHCenter)) << selected;
             QTest::addRow("right-to-left numbers%s", how)
                 << list(QTextListFormat::ListDecimal, rightToLeft()) << selected;
+            QTest::addRow("right-aligned numbers%s", how)
+                << list(QTextListFormat::ListUpperRoman, aligned(Qt::AlignRight)) << selected;
+            QTest::addRow("right-to-left numbers%s", how)
+                << list(QTextListFormat::ListDecimal, rightToLeft()) << selected;
+            QTest::addRow("right-aligned paragraphs%s", how) << Build([](QTextCursor &c) {
+                paragraphs(c, {aligned(Qt::AlignRight), aligned(Qt::AlignRight)});
+            }) << selected;
+            QTest::addRow("justified paragraphs%s", how) << Build([](QTextCursor &c) {
+                paragraphs(c, {aligned(Qt::AlignJustify), aligned(Qt::AlignJustify)}, 45);
+            }) << selected;
+            QTest::addRow("right-to-left paragraphs%s", how) << Build([](QTextCursor &c) {
+                paragraphs(c, {rightToLeft(), rightToLeft()});
+                c.insertBlock(rightToLeft());
+                c.insertText(QStringLiteral("שלום עולם זה טקסט בעברית שנמשך לאורך השורה"));
+            }) << selected;
         }
     }
 

@@ -1,11 +1,12 @@
-"""The package as a user meets it: installed with apt on a machine, then started as
-`tarvex`. Where this machine lets us (root, mount namespaces, overlays), apt installs it
-into a throw-away copy of the root; elsewhere the package is unpacked into a clean folder
-and apt only checks that it would install."""
+"""The package as a user meets it: installed with apt on a clean Debian system of this
+machine's release, then started as `tarvex`. Where this machine lets us (root, mount
+namespaces), apt installs it into a fresh minimal root made by debootstrap; elsewhere the
+package is unpacked into a clean folder and apt only checks that it would install."""
 
 import glob
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
@@ -21,17 +22,10 @@ def package():
     return debs[0]
 
 
-def can_make_throwaway_roots():
-    if os.geteuid() != 0:
+def can_make_clean_roots():
+    if os.geteuid() != 0 or not shutil.which("debootstrap"):
         return False
-    with tempfile.TemporaryDirectory() as scratch:
-        probe = ("mount --make-rprivate / && mount -t tmpfs tmpfs \"$0\" && "
-                 "mkdir \"$0/u\" \"$0/w\" \"$0/m\" && "
-                 "mount -t overlay overlay -o lowerdir=/,upperdir=\"$0/u\",workdir=\"$0/w\" "
-                 "\"$0/m\"")
-        result = subprocess.run(["unshare", "-m", "sh", "-c", probe, scratch],
-                                capture_output=True)
-        return result.returncode == 0
+    return subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode == 0
 
 
 class InstalledPackageTest(DesktopTest):
@@ -44,18 +38,17 @@ class InstalledPackageTest(DesktopTest):
         self.desktop.run(["wmctrl", "-i", "-c", editor.window])
         self.assertEqual(editor.wait_ended(), 0)
 
-    def test_apt_installs_it_into_a_throwaway_root_and_it_starts(self):
-        if not can_make_throwaway_roots():
-            self.skipTest("needs root and overlay mounts in a mount namespace")
+    def test_apt_installs_it_into_a_clean_root_and_it_starts(self):
+        if not can_make_clean_roots():
+            self.skipTest("needs root, debootstrap and mount namespaces")
         was_installed = os.path.exists("/usr/bin/tarvex")
         report = os.path.join(self.scratch, "installed")
-        root = os.path.join(self.scratch, "root")
-        os.mkdir(root)
-        editor_args = ["unshare", "-m", os.path.join(HERE, "throwaway-root.sh"), package(),
-                       root, report]
+        editor_args = ["unshare", "-m", os.path.join(HERE, "clean-root-install.sh"), package(),
+                       self.scratch, report]
         installing = self.desktop.spawn(editor_args)
+        # A first run makes the base root with debootstrap; later ones unpack it.
         wait_until(lambda: os.path.exists(report) or installing.poll() is not None,
-                   "apt to install the package", timeout=120)
+                   "apt to install the package", timeout=540)
         with open(report) as said:
             words = said.read()
         self.assertIn("install ok installed", words, words)
@@ -63,7 +56,7 @@ class InstalledPackageTest(DesktopTest):
         editor = Editor(self.desktop, process=installing)
         self.start_and_close(editor)
         self.assertEqual(os.path.exists("/usr/bin/tarvex"), was_installed,
-                         "the install leaked out of the throw-away root")
+                         "the install leaked out of the clean root")
 
     def test_unpacked_into_a_clean_folder_it_starts(self):
         folder = os.path.join(self.scratch, "unpacked")

@@ -326,6 +326,13 @@ class Editor:
         self.click(point, button=3)
         wait_until(lambda: self.visible_windows() - before, "a pop-up menu")
 
+    def open_menu(self, access_key):
+        """Opens a menu of the menu bar with its access key ("alt+e") and waits for it to
+        show, so that the keys after it go to the menu and not to the window behind."""
+        before = self.visible_windows()
+        self.key(access_key)
+        wait_until(lambda: self.visible_windows() - before, f"the menu of {access_key}")
+
     def drag_over_first_line(self):
         """Selects the document's first line with the mouse, font aside: from before its
         first letter to well past its end."""

@@ -167,7 +167,8 @@ class AccessibilityTest(DesktopTest):
         for checked in (False, True, False):
             with self.subTest(checked=checked):
                 # Edit; Up from its first item wraps round to the last, Word Wrap Mode.
-                self.editor.key("alt+e", "Up", "Return")
+                self.editor.open_menu("alt+e")
+                self.editor.key("Up", "Return")
                 self.wait_for_bus(
                     lambda: item.getState().contains(self.pyatspi.STATE_CHECKED) == checked,
                     f"Word Wrap Mode {'checked' if checked else 'unchecked'}")

@@ -37,6 +37,9 @@ unpack_base_root() {
     chmod 755 "$root" # a root only root can enter fails every test run as another user
     # The mirror answers slowly at times: apt asks again rather than failing the run.
     echo 'Acquire::Retries "5";' >"$root/etc/apt/apt.conf.d/80retries"
+    # Packages install there without starting their services, as in any chroot.
+    printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+    chmod 755 "$root/usr/sbin/policy-rc.d"
 }
 
 # The packages earlier roots downloaded, linked into this root's apt cache, and back: a

@@ -6,7 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 test_packages=(xvfb xauth libreoffice-writer-nogui strace clang libclang-rt-dev llvm
     # the package and the desktop files: Debian's package tools and checker, the validators;
     # the installed-package test's clean root
-    dpkg-dev debhelper lintian file binutils desktop-file-utils appstream debootstrap
+    dpkg-dev build-essential debhelper lintian file binutils desktop-file-utils appstream
+    debootstrap
     # the end-to-end tests: a window manager, input, windows, screenshots, the
     # accessibility bus
     openbox xdotool wmctrl xclip x11-utils imagemagick dbus-daemon dbus-bin at-spi2-core

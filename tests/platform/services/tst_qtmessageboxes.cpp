@@ -243,13 +243,21 @@ private slots:
         QFETCH(QString, active);
         QDialog closed(&window);
         if (active == "closed dialog") {
+            // Hidden before its activation arrives.
             closed.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&closed));
+            closed.activateWindow();
             closed.hide();
-            QApplication::setActiveWindow(&closed);
+            QTRY_COMPARE(QApplication::activeWindow(), &closed);
         }
-        if (active == "none")
-            QApplication::setActiveWindow(nullptr);
+        if (active == "none") {
+            // The active window goes away, and no other takes its place yet.
+            auto *gone = new QWidget;
+            gone->show();
+            gone->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(gone));
+            delete gone;
+            QCOMPARE(QApplication::activeWindow(), nullptr);
+        }
         Seen seen;
         QWindow *transientParent = nullptr;
         ModalPoller::whenShown<QMessageBox>(

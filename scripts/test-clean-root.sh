@@ -15,6 +15,8 @@ source "$here/debian-root.sh"
 # Inside the namespaces: the root's file systems, then the test command in it.
 if [ "${1:-}" = --inside ]; then
     root=$2
+    # The root a mount of its own, so that mount namespaces can be made inside it too.
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --rbind /dev "$root/dev"

@@ -328,16 +328,22 @@ private slots:
         // The second show completes names again.
         for (int show = 1; show <= 2; ++show) {
             QPointer<QWidget> list;
+            bool listShown = false;
             ModalPoller::whenShown<QFileDialog>([&](QFileDialog *dialog) {
                 QLineEdit *name = nameBox(dialog);
                 name->clear();
                 QTest::keyClicks(name, QStringLiteral("completion-"));
                 list = name->completer()->popup();
-                QTRY_VERIFY(list->isVisible());
+                // The folder is listed in a thread of its own, slow on a loaded machine. The
+                // dialog is closed whatever the wait gives, so that a failure cannot leave
+                // it open over the rest of the run.
+                listShown = QTest::qWaitFor([&] { return list && list->isVisible(); }, 30000);
                 acceptWith(dialog, QStringLiteral("completion-one.txt"));
             });
             const FileDialogRequest request{QStringLiteral("*.txt"), FileTypes, 0};
             const auto chosen = save ? presenter.showSave(request) : presenter.showOpen(request);
+            QVERIFY2(listShown,
+                     qPrintable(QStringLiteral("no completion list at show %1").arg(show)));
             QCOMPARE(chosen.value_or(QString()), path(QStringLiteral("completion-one.txt")));
             QVERIFY2(list, qPrintable(QStringLiteral("show %1").arg(show)));
             QVERIFY(!list->isVisible());

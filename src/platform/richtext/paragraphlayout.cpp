@@ -620,6 +620,31 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
     painter->restore();
 }
 
+namespace {
+
+// The rule under a paragraph, where and as Qt's layout draws it: across the lines' extent, at
+// their bottom, or through the middle of an empty paragraph.
+void drawTrailingRule(QPainter *painter, const QAbstractTextDocumentLayout::PaintContext &context,
+                      const QTextBlock &block)
+{
+    const QTextLayout *layout = block.layout();
+    const QRectF r = layout->boundingRect().translated(layout->position());
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal width =
+        format.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth).value(r.width());
+    const QColor color = format.hasProperty(QTextFormat::BackgroundBrush)
+                             ? format.background().color()
+                             : context.palette.color(QPalette::Dark);
+    painter->save();
+    painter->setPen(color);
+    const qreal y = block.length() == 1 ? r.top() + r.height() / 2 : r.bottom();
+    const qreal middle = r.left() + r.width() / 2;
+    painter->drawLine(QLineF(middle - width / 2, y, middle + width / 2, y));
+    painter->restore();
+}
+
+} // namespace
+
 void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
                                 const QTextBlock &block, const QRectF &textClip) const
 {
@@ -655,6 +680,8 @@ void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
     if (block.textList() && layout->lineCount() > 0)
         drawListMarker(painter, context, block, markerSelection);
     layout->draw(painter, QPointF(), selections, textClip);
+    if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+        drawTrailingRule(painter, context, block);
 
     // While an input method composes, the caret is named by its place in the composition
     // (negated, less 2) and stands in the paragraph that holds it.

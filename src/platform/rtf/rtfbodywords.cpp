@@ -15,6 +15,38 @@ int clampTwips(int twips)
     return std::clamp(twips, -maxIndentTwips, maxIndentTwips);
 }
 
+// A border's width where its \brdrw does not say: one pixel.
+constexpr int defaultBorderTwips = 15;
+constexpr int maxBorderTwips = 255;
+
+// The width and style words after \brdrt or \brdrb; any other border's word ends them.
+void paragraphBorderWord(ParaState &p, Keyword keyword, int n)
+{
+    int *width = p.borderEdge == 't'   ? &p.topBorderTwips
+                 : p.borderEdge == 'b' ? &p.bottomBorderTwips
+                                       : nullptr;
+    switch (keyword) {
+    case Keyword::BorderWidth:
+        if (width)
+            *width = std::clamp(n, 1, maxBorderTwips);
+        break;
+    case Keyword::BorderNone:
+        if (width)
+            *width = 0;
+        break;
+    case Keyword::BorderSingle:
+    case Keyword::BorderThick:
+    case Keyword::BorderDouble:
+    case Keyword::BorderDotted:
+    case Keyword::BorderDashed:
+    case Keyword::BorderColor:
+        break;
+    default:
+        p.borderEdge = 0;
+        break;
+    }
+}
+
 bool flagOn(const Token &t)
 {
     return !t.hasParameter || t.parameter != 0;
@@ -184,6 +216,13 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
     case Keyword::TabLeaderMiddleDots:
         p.nextTab.leader = char(0xB7);
         break;
+    case Keyword::ParagraphBorderTop:
+    case Keyword::ParagraphBorderBottom:
+        p.borderEdge = keyword == Keyword::ParagraphBorderTop ? 't' : 'b';
+        (p.borderEdge == 't' ? p.topBorderTwips : p.bottomBorderTwips) = defaultBorderTwips;
+        // The border words that follow are the paragraph's, not a cell's.
+        rowDefinitionWord(Keyword::OtherBorder, token);
+        break;
     case Keyword::RightToLeftParagraph:
     case Keyword::LeftToRightParagraph:
         p.rightToLeft = keyword == Keyword::RightToLeftParagraph;
@@ -277,8 +316,10 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         emitUnit(0x200F);
         break;
     default:
-        if (keyword >= Keyword::CellBorderTop && keyword <= Keyword::CellVerticalMergeNext)
+        if (keyword >= Keyword::CellBorderTop && keyword <= Keyword::CellVerticalMergeNext) {
+            paragraphBorderWord(p, keyword, n);
             rowDefinitionWord(keyword, token);
+        }
         break;
     }
 }

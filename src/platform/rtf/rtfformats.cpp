@@ -163,6 +163,13 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState &p)
         f.setLineHeight(p.lineTwips / 15.0, QTextBlockFormat::MinimumHeight);
     if (!p.tabs.empty())
         setTabs(f, p.tabs);
+    if (p.topBorderTwips > 0)
+        f.setProperty(TopBorderProperty, p.topBorderTwips);
+    if (p.bottomBorderTwips > 0) {
+        f.setProperty(BottomBorderProperty, p.bottomBorderTwips);
+        f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                      QTextLength(QTextLength::PercentageLength, 100));
+    }
     return f;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rtftabs.h"
+#include "rtfblockproperties.h"
 
 #include <Qt>
 
@@ -110,6 +110,11 @@ struct ParaState
     static constexpr std::size_t maxTabs = 64;
     std::vector<TabStop> tabs;
     TabStop nextTab; // the kind and leader words read for the next \tx
+    // The rules above and below the paragraph, their widths in twips, 0 none; which of them
+    // the border words that follow describe: 't', 'b', or 0 another border's
+    int topBorderTwips = 0;
+    int bottomBorderTwips = 0;
+    char borderEdge = 0;
 
     bool operator==(const ParaState &) const = default;
     // 0 in the body, 1 in a table, 2 in a table inside a cell...
@@ -125,7 +130,8 @@ struct ParaStateHash
                    size_t(p.pageBreakBefore) << 18 | size_t(p.lineMultiple) << 19 |
                    size_t(p.rightToLeft) << 20;
         for (int v : {p.leftTwips, p.rightTwips, p.firstLineTwips, p.beforeTwips, p.afterTwips,
-                      p.list, p.listLevel, p.oldList, p.nesting, p.lineTwips, int(p.tabs.size())})
+                      p.list, p.listLevel, p.oldList, p.nesting, p.lineTwips, int(p.tabs.size()),
+                      p.topBorderTwips, p.bottomBorderTwips})
             h = h * 1000003u ^ size_t(unsigned(v));
         return h;
     }

@@ -121,6 +121,8 @@ enum class Keyword
     TabLeaderThick,
     TabLeaderEquals,
     TabLeaderMiddleDots,
+    ParagraphBorderTop,
+    ParagraphBorderBottom,
     // tables
     InTable,
     TableDepth,

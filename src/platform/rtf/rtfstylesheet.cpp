@@ -67,6 +67,11 @@ bool isParagraphWord(Keyword keyword)
     case Keyword::TabLeaderThick:
     case Keyword::TabLeaderEquals:
     case Keyword::TabLeaderMiddleDots:
+    case Keyword::ParagraphBorderTop:
+    case Keyword::ParagraphBorderBottom:
+    case Keyword::OtherBorder:
+    case Keyword::BorderWidth:
+    case Keyword::BorderNone:
         return true;
     default:
         return false;

@@ -4,8 +4,8 @@
 #include "platform/rtf/documentruns.h"
 #include "platform/rtf/listlabels.h"
 #include "platform/rtf/paragraphstructure.h"
+#include "platform/rtf/rtfblockproperties.h"
 #include "platform/rtf/rtffields.h"
-#include "platform/rtf/rtftabs.h"
 #include "platform/rtf/rtfwriterlists.h"
 #include "platform/rtf/rtfwriternote.h"
 #include "platform/rtf/rtfwriteroutput.h"
@@ -48,7 +48,9 @@ struct ParagraphState
     bool rightToLeft = false;
     QList<QTextOption::Tab> tabs;
     QString tabLeaders; // as TabLeadersProperty
-    int list = 0;       // \ls, 0 for none
+    int topBorder = 0;  // twips, 0 none
+    int bottomBorder = 0;
+    int list = 0; // \ls, 0 for none
     int listLevel = 0;
     int tableDepth = 0; // 0 in the body, 1 in a table, 2 in a table in its cell...
 
@@ -722,6 +724,12 @@ private:
             setLineSpacing(state, format);
             state.tabs = format.tabPositions();
             state.tabLeaders = format.stringProperty(TabLeadersProperty);
+            state.topBorder = format.intProperty(TopBorderProperty);
+            state.bottomBorder = format.intProperty(BottomBorderProperty);
+            if (state.bottomBorder == 0 &&
+                format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+                state.bottomBorder = 15; // a rule of Qt's own, as pasted HTML brings
+
             state.leftIndent =
                 twipsFromPixels(format.leftMargin() + format.indent() * m_document.indentWidth());
             state.rightIndent = twipsFromPixels(format.rightMargin());
@@ -810,6 +818,14 @@ private:
             m_out.controlWord("\\slmult", state.lineMultiple ? 1 : 0);
         }
         writeTabs(state);
+        for (const auto &[word, width] :
+             {std::pair("\\brdrt", state.topBorder), std::pair("\\brdrb", state.bottomBorder)}) {
+            if (width > 0) {
+                m_out.controlWord(word);
+                m_out.controlWord("\\brdrs");
+                m_out.controlWord("\\brdrw", width);
+            }
+        }
     }
 
     void writeTabs(const ParagraphState &state)

@@ -364,6 +364,48 @@ private slots:
         compareLayouts(*ours, *qt);
     }
 
+    // What Qt's layout draws beside the text, ours draws alike: the rule under a paragraph,
+    // under its last line or through an empty one.
+    void drawsAsQtDraws()
+    {
+        const Build build = [](QTextCursor &c) {
+            QTextBlockFormat ruled;
+            ruled.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                              QTextLength(QTextLength::PercentageLength, 100));
+            c.setBlockFormat(ruled);
+            c.insertText(words(12));
+            c.insertBlock();
+            c.insertBlock(QTextBlockFormat());
+            c.insertText(words(3));
+            ruled.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                              QTextLength(QTextLength::FixedLength, 60));
+            c.insertBlock(ruled);
+            c.insertText(words(2));
+        };
+        QImage images[2];
+        for (const bool ours : {true, false}) {
+            const auto document = makeDocument(build, ours, 200, QTextOption::WordWrap);
+            const QSize size = document->documentLayout()->documentSize().toSize();
+            QImage &image = images[ours ? 0 : 1];
+            image = QImage(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.palette.setColor(QPalette::Dark, Qt::red);
+            context.palette.setColor(QPalette::Text, Qt::black);
+            document->documentLayout()->draw(&painter, context);
+        }
+        QVERIFY(!images[1].isNull());
+
+        // The rules are there to compare.
+        int red = 0;
+        for (int y = 0; y < images[1].height(); ++y)
+            for (int x = 0; x < images[1].width(); ++x)
+                red += images[1].pixel(x, y) == qRgb(255, 0, 0);
+        QVERIFY(red > 200);
+        QCOMPARE(images[0], images[1]);
+    }
+
     // Edits re-lay only what they touch; the result matches a layout from scratch.
     void editsLeaveTheLayoutOfAFreshDocument_data()
     {

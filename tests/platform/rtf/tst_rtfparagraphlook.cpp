@@ -1,5 +1,5 @@
+#include "platform/rtf/rtfblockproperties.h"
 #include "platform/rtf/rtfreader.h"
-#include "platform/rtf/rtftabs.h"
 #include "platform/rtf/rtfwriter.h"
 
 #include <QTest>
@@ -50,6 +50,16 @@ QString tabs(const QTextBlockFormat &format)
     return out;
 }
 
+QString rules(const QTextBlockFormat &format)
+{
+    QString out;
+    if (format.hasProperty(rtf::TopBorderProperty))
+        out += QStringLiteral(" rule above %1").arg(format.intProperty(rtf::TopBorderProperty));
+    if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+        out += QStringLiteral(" rule below %1").arg(format.intProperty(rtf::BottomBorderProperty));
+    return out;
+}
+
 // Where a short line shows on a wide page.
 QString side(const QTextBlock &block, qreal width)
 {
@@ -75,7 +85,8 @@ QStringList look(QTextDocument &document)
         QString line = side(block, width);
         if (block.textDirection() == Qt::RightToLeft)
             line += QStringLiteral(" rtl");
-        line += lineHeight(block.blockFormat()) + tabs(block.blockFormat());
+        line += lineHeight(block.blockFormat()) + tabs(block.blockFormat()) +
+                rules(block.blockFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             switch (it.fragment().charFormat().fontCapitalization()) {
             case QFont::AllUppercase:
@@ -95,8 +106,8 @@ QStringList look(QTextDocument &document)
 
 } // namespace
 
-// Capitals, line spacing, tab stops and the direction of paragraphs show as a file says, and a save
-// keeps them.
+// Capitals, line spacing, tab stops, rules and the direction of paragraphs show as a file says, and
+// a save keeps them.
 class RtfParagraphLookTest : public QObject
 {
     Q_OBJECT
@@ -166,6 +177,19 @@ private slots:
         QTest::newRow("tabs from a style")
             << QByteArray("\\pard\\s2 Intro\\tab 1")
             << QStringList{"left tab r600 leader . as typed"} << QByteArray("\\tqr\\tldot\\tx9000");
+        QTest::newRow("the rule under a letterhead")
+            << QByteArray("\\qc\\brdrb\\brdrs\\brdrw30\\brsp20 Letterhead\\par\\pard Dear")
+            << QStringList{"middle rule below 30 as typed", "left as typed"}
+            << QByteArray("\\qc\\brdrb\\brdrs\\brdrw30\\f1");
+        QTest::newRow("a separator above, a plain one below")
+            << QByteArray("\\brdrt\\brdrs\\brdrb\\brdrdb a")
+            << QStringList{"left rule above 15 rule below 15 as typed"}
+            << QByteArray("\\brdrt\\brdrs\\brdrw15\\brdrb\\brdrs\\brdrw15");
+        QTest::newRow("a cell's border is not the paragraph's")
+            << QByteArray("\\brdrb\\brdrw45\\clbrdrb\\brdrw10\\brdrl\\brdrw20 a\\par\\pard "
+                          "\\brdrb\\brdrnone b")
+            << QStringList{"left rule below 45 as typed", "left as typed"}
+            << QByteArray("\\brdrw45\\f1");
     }
     void showsAndKeeps()
     {

@@ -10,6 +10,11 @@ namespace tarvex::rtf {
 // have no leader of their own.
 constexpr int TabLeadersProperty = QTextFormat::UserProperty + 0x4C50;
 
+// The widths in twips of the rules above and below a paragraph (\brdrt, \brdrb). The rule
+// below shows as the paragraph's trailing horizontal ruler, which Qt's layout draws.
+constexpr int TopBorderProperty = QTextFormat::UserProperty + 0x4C51;
+constexpr int BottomBorderProperty = QTextFormat::UserProperty + 0x4C52;
+
 // A tab position as a file gives it: its kind and leader apply to the \tx they come before.
 struct TabStop
 {

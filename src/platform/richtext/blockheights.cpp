@@ -28,12 +28,18 @@ int BlockHeights::indexAt(Units offset) const
     return std::min(int(at), count() - 1);
 }
 
+std::int32_t BlockHeights::stored(Units height)
+{
+    return std::int32_t(std::clamp<Units>(height, 0, INT32_MAX));
+}
+
 void BlockHeights::set(int index, Units height)
 {
-    const Units change = height - m_heights[size_t(index)];
+    const std::int32_t narrow = stored(height);
+    const Units change = Units(narrow) - m_heights[size_t(index)];
     if (change == 0)
         return;
-    m_heights[size_t(index)] = height;
+    m_heights[size_t(index)] = narrow;
     m_total += change;
     for (size_t i = size_t(index) + 1; i < m_tree.size(); i += i & (~i + 1))
         m_tree[i] += change;
@@ -43,13 +49,15 @@ void BlockHeights::replace(int index, int removed, int inserted, Units height)
 {
     const auto at = m_heights.begin() + index;
     m_heights.erase(at, at + removed);
-    m_heights.insert(m_heights.begin() + index, size_t(inserted), height);
+    m_heights.insert(m_heights.begin() + index, size_t(inserted), stored(height));
     rebuild();
 }
 
 void BlockHeights::assign(std::vector<Units> heights)
 {
-    m_heights = std::move(heights);
+    m_heights.assign(heights.size(), 0);
+    std::transform(heights.begin(), heights.end(), m_heights.begin(), stored);
+    heights = {};
     rebuild();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <cstdint>
 #include <vector>
 
 namespace tarvex {
@@ -30,11 +31,24 @@ public:
     // Replaces `removed` paragraphs from index on by `inserted` ones of the given height.
     void replace(int index, int removed, int inserted, Units height);
     void assign(std::vector<Units> heights);
+    // The same for count paragraphs, paragraph i of height(i): no list of them in between.
+    template<typename Height>
+    void assign(std::size_t count, Height height)
+    {
+        m_heights.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_heights[i] = stored(height(i));
+        rebuild();
+    }
 
 private:
     void rebuild();
 
-    std::vector<Units> m_heights;
+    // A paragraph's own height fits 32 bits (millions of pixels) and costs half as much
+    // memory in a long document; the sums in the tree do not.
+    static std::int32_t stored(Units height);
+
+    std::vector<std::int32_t> m_heights;
     std::vector<Units> m_tree; // Fenwick tree, 1-based
     Units m_total = 0;
 };

@@ -26,6 +26,7 @@ namespace tarvex::bench {
 namespace {
 
 constexpr qsizetype kMiB = 1024 * 1024;
+constexpr qsizetype kManyLines = 2 * kMiB;
 
 class Bench
 {
@@ -151,6 +152,16 @@ int runParent(int reps, qsizetype rtfBytes)
         qFatal("cannot write the samples");
     rtfFile.close();
     plainFile.close();
+    // Two million short lines, and as many empty ones: what the layout keeps for each
+    // paragraph decides their peaks.
+    const QList<std::pair<QString, QByteArray>> lineFiles = {
+        {QStringLiteral("lines.txt"), repeatedLines("abcdefgh\n", kManyLines)},
+        {QStringLiteral("empty.txt"), repeatedLines("\n", kManyLines)}};
+    for (const auto &[name, bytes] : lineFiles) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the samples");
+    }
     const QByteArray tables = StructuredDocument(rtfBytes).rtf();
     QFile tablesFile(folder.filePath(QStringLiteral("tables.rtf")));
     if (!tablesFile.open(QIODevice::WriteOnly) || tablesFile.write(tables) != tables.size())
@@ -228,6 +239,28 @@ int runParent(int reps, qsizetype rtfBytes)
     printRow("rtf load", "rtf::readRtf", longListOurs);
     std::fflush(stdout);
 
+    // Opened in the control and laid out to the end, each file's peak, and per MiB of file.
+    const int memoryReps = std::max(1, reps / 2);
+    const QList<std::pair<QString, double>> laidOutFiles = {
+        {QStringLiteral("sample.rtf"), double(rtf.size())},
+        {QStringLiteral("sample.txt"), double(plain.size())},
+        {QStringLiteral("lines.txt"), double(lineFiles[0].second.size())},
+        {QStringLiteral("empty.txt"), double(lineFiles[1].second.size())}};
+    QMap<QString, std::optional<Measurement>> laidOut;
+    std::printf("opened and laid out, peak growth (median of %d)\n", memoryReps);
+    for (const auto &[name, bytes] : laidOutFiles) {
+        const QString mode = QStringLiteral("laid-out-") + name;
+        const auto m = bench.medians({mode}, memoryReps).value(mode);
+        laidOut.insert(name, m);
+        if (m)
+            std::printf("  %-10s %6.1f MiB %9.1f ms %9.1f MiB %7.1f MiB per MiB\n",
+                        qPrintable(name), bytes / kMiB, m->ms, m->peakGrowthKb / 1024.0,
+                        m->peakGrowthKb / 1024.0 / (bytes / kMiB));
+        else
+            std::printf("  %-10s n/a\n", qPrintable(name));
+        std::fflush(stdout);
+    }
+
     printRatio("rtf load ratio", rtfOurs, rtfFloor, &Measurement::ms, "goal <= 1.3");
     printRatio("setHtml/readRtf ratio", rtfHtml, rtfOurs, &Measurement::ms, "expected >= 4");
     printRatio("rtf load peak memory ratio", rtfOurs, rtfFloor, &Measurement::peakGrowthKb,
@@ -241,6 +274,16 @@ int runParent(int reps, qsizetype rtfBytes)
                "goal <= 2");
     printRatio("long list / plain rtf load ratio", longListOurs, rtfOurs, &Measurement::ms,
                "goal <= 1.5");
+    const auto printPeak = [&laidOut](const char *name, const QString &file, double goalMiB) {
+        const auto &m = laidOut.value(file);
+        if (m)
+            std::printf("%s: %.0f MiB (goal <= %.0f MiB)\n", name, m->peakGrowthKb / 1024.0,
+                        goalMiB);
+        else
+            std::printf("%s: n/a (goal <= %.0f MiB)\n", name, goalMiB);
+    };
+    printPeak("2 M short lines laid out, peak", QStringLiteral("lines.txt"), 600);
+    printPeak("2 M empty lines laid out, peak", QStringLiteral("empty.txt"), 300);
     return 0;
 }
 

@@ -8,10 +8,12 @@
 
 #include "platform/fileio/documentfile.h"
 #include "platform/fileio/filesystem.h"
+#include "platform/richtext/paragraphlayout.h"
 #include "platform/richtext/richtextbox.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -88,7 +91,48 @@ Measurement saveFloor(const QTextDocument &document, const QString &folder, qsiz
     });
 }
 
+// A control shown at the window's size, as the program shows its document.
+void showBox(RichTextBox &box)
+{
+    box.resize(609, 321);
+    box.show();
+    while (!box.windowHandle() || !box.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+// Whether every paragraph has its real height.
+bool laidOut(const QTextDocument &document)
+{
+    if (const auto *layout = qobject_cast<const ParagraphLayout *>(document.documentLayout()))
+        return layout->isComplete();
+    return document.lastBlock().layout()->lineCount() > 0; // Qt's goes in document order
+}
+
+// Opens the file in a shown control and lets the event loop run until the whole document
+// is laid out: the peak of a large file, whose layout goes on long after it shows.
+Measurement openAndLayOut(const QString &path)
+{
+    RichTextBox box;
+    showBox(box);
+    return measure([&] {
+        box.LoadFile(path);
+        while (!laidOut(box.document()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return double(box.document().characterCount());
+    });
+}
+
 } // namespace
+
+QByteArray repeatedLines(const QByteArray &line, qsizetype count)
+{
+    QByteArray out;
+    out.reserve(line.size() * count);
+    for (qsizetype i = 0; i < count; ++i)
+        out += line;
+    return out;
+}
 
 Measurement measureHere(const QString &mode, const QString &folder, qsizetype rtfBytes,
                         qsizetype extra)
@@ -169,13 +213,11 @@ Measurement measureHere(const QString &mode, const QString &folder, qsizetype rt
         }
         return saveFloor(document, folder, extra);
     }
+    if (mode.startsWith(u"laid-out-"))
+        return openAndLayOut(folder + QLatin1Char('/') + mode.sliced(9));
     if (mode == u"open-ours") {
         RichTextBox box;
-        box.resize(609, 321);
-        box.show();
-        while (!box.windowHandle() || !box.windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::processEvents();
+        showBox(box);
         return measure([&] {
             box.LoadFile(rtfPath);
             // Responsive again once the events the load queued have been handled.

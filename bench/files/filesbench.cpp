@@ -2,7 +2,7 @@
 // least Qt itself needs for the same result, measured in the same run, alternating round by
 // round so that a change in the machine's load falls on both:
 //   - Save of a 10 MB document: the Save button on a named document, against encoding the
-//     same text and writing it with write + fsync;
+//     document's toPlainText() and writing it with write + fsync;
 //   - Open of a 10 MB plain-text file into the shown editor, against setPlainText of the
 //     same text in a shown QTextEdit of the editor's size;
 //   - Open of the codec benchmark's 10 MB RTF into the shown editor, against building the
@@ -207,15 +207,16 @@ int run(int reps, qsizetype bytes)
         floorEdit.clear();
         ms["plain floor"].push_back(timed([&] { floorEdit.setPlainText(plainText); }));
 
-        // Save the plain document just opened, to its own name, without a dialog.
+        // Save the plain document just opened, to a name of its own: after an Open, Save
+        // asks for the name, starting at the opened file.
         window.saveAsDialog->setFileName(savePath);
+        dialogs.path = savePath;
         ms["save"].push_back(timed([&] { window.cmdSave->click(); }));
         if (QFileInfo(savePath).size() < plainBytes.size())
             qFatal("the save wrote too little");
-        const QString text = editor.Text();
         ms["save floor"].push_back(timed([&] {
             QStringEncoder encoder(QStringConverter::Utf8);
-            QByteArray encoded = encoder.encode(text);
+            QByteArray encoded = encoder.encode(editor.document().toPlainText());
             encoded.append("\r\n");
             writeAndSync(floorPath, encoded);
         }));
@@ -232,8 +233,9 @@ int run(int reps, qsizetype bytes)
                             editor.document().characterCount(), detached.characterCount());
         }
 
-        // The formatted save of the RTF document just opened.
+        // The formatted save of the RTF document just opened, to a name of its own.
         window.saveAsDialog->setFileName(richPath);
+        dialogs.path = richPath;
         ms["rich save"].push_back(timed([&] { window.mnuSaveAsRich->trigger(); }));
         const QByteArray richFloorBytes(QFileInfo(richPath).size(), 'x');
         if (richFloorBytes.size() < bytes / 2)

@@ -29,6 +29,8 @@ constexpr qreal kDefaultDpi = 96;
 constexpr qint64 kSliceNs = 6'000'000;
 // An edit touching more paragraphs than this leaves the rest to the background.
 constexpr int kLayOutAtOnce = 64;
+// Paragraphs that may keep their lines away from what is shown before they lose them.
+constexpr int kKeptLines = 4096;
 
 // Qt's layout counts in 64ths of a pixel and truncates to them; so does this one, so that
 // both place every line alike.
@@ -147,10 +149,10 @@ void ParagraphLayout::updateSpaceAbove(const QTextBlock &block) const
         space = units(margin);
     }
     m_heights.set(n, m_heights.height(n) - p.spaceAbove + space);
-    p.spaceAbove = space;
+    p.spaceAbove = std::int32_t(space);
 }
 
-void ParagraphLayout::layOut(const QTextBlock &block) const
+bool ParagraphLayout::startLayOut(const QTextBlock &block) const
 {
     forgetBounds();
     const int n = block.blockNumber();
@@ -159,25 +161,78 @@ void ParagraphLayout::layOut(const QTextBlock &block) const
         p.dirty = false;
         --m_dirtyCount;
     }
-    const Units oldHeight = m_heights.height(n);
-    const float oldWidth = p.width;
-    const auto noteSize = qScopeGuard([&] {
-        if ((m_heights.height(n) != oldHeight || p.width != oldWidth) && !m_sizeReport.isActive())
-            m_sizeReport.start();
-    });
-    QTextLayout *layout = block.layout();
     if (!block.isVisible()) {
-        layout->clearLayout();
+        QTextBlock(block).clearLayout();
         m_heights.set(n, 0);
         p.spaceAbove = 0;
         setWidth(p, 0);
+        return false;
+    }
+    updateSpaceAbove(block);
+    return true;
+}
+
+void ParagraphLayout::layOut(const QTextBlock &block) const
+{
+    const int n = block.blockNumber();
+    const Units oldHeight = m_heights.height(n);
+    const float oldWidth = m_paragraphs[size_t(n)].width;
+    const auto noteSize = qScopeGuard([&] {
+        if ((m_heights.height(n) != oldHeight || m_paragraphs[size_t(n)].width != oldWidth) &&
+            !m_sizeReport.isActive())
+            m_sizeReport.start();
+    });
+    if (!startLayOut(block))
+        return;
+    layOutIn(*block.layout(), block);
+    place(block);
+}
+
+bool ParagraphLayout::measurableApart(const QTextBlock &block) const
+{
+    // The paragraph's own layout asks the document for pictures' sizes, shows separators
+    // as marks of their own when told to, and takes fonts for the paint device; a layout
+    // of the text alone does none of these.
+    const QTextOption::Flags marks =
+        QTextOption::ShowLineAndParagraphSeparators | QTextOption::ShowDocumentTerminator;
+    return !paintDevice() && !(document()->defaultTextOption().flags() & marks) &&
+           !block.text().contains(QChar::ObjectReplacementCharacter);
+}
+
+bool ParagraphLayout::capitalizes(const QList<QTextLayout::FormatRange> &formats)
+{
+    // Only the paragraph's own layout turns its text into capitals.
+    return std::any_of(formats.begin(), formats.end(), [](const QTextLayout::FormatRange &r) {
+        return r.format.fontCapitalization() != QFont::MixedCase;
+    });
+}
+
+void ParagraphLayout::measure(const QTextBlock &block) const
+{
+    // A paragraph's own layout (block.layout()) stays with it once made, and costs most of
+    // what a short paragraph holds even when its lines are cleared: a paragraph that is
+    // not shown is laid out in a layout of its own text and formats, made for the while.
+    const QList<QTextLayout::FormatRange> formats = block.textFormats();
+    if (!measurableApart(block) || capitalizes(formats)) {
+        layOut(block);
+        QTextBlock(block).clearLayout();
         return;
     }
+    if (!startLayOut(block))
+        return;
+    // The fonts as the paragraph's layout takes them: each format's, whose unset
+    // properties are the document's; an empty paragraph's line, its own format's.
+    const QFont font = block.length() == 1 ? block.charFormat().font() : document()->defaultFont();
+    QTextLayout apart(block.text(), font);
+    apart.setFormats(formats);
+    layOutIn(apart, block);
+}
+
+void ParagraphLayout::layOutIn(QTextLayout &layout, const QTextBlock &block) const
+{
     const QTextDocument &doc = *document();
     const QTextBlockFormat format = block.blockFormat();
     const qreal scale = paintScale(paintDevice());
-    updateSpaceAbove(block);
-
     const Qt::LayoutDirection direction = block.textDirection();
     Units separatorRoom = 0;
     if (doc.defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
@@ -200,7 +255,7 @@ void ParagraphLayout::layOut(const QTextBlock &block) const
     option.setAlignment(QStyle::visualAlignment(direction, alignment));
     if (format.nonBreakableLines() || doc.pageSize().width() < 0)
         option.setWrapMode(QTextOption::ManualWrap);
-    layout->setTextOption(option);
+    layout.setTextOption(option);
     const bool wrapsAnywhereToo = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
     const Frame f = frame();
@@ -211,8 +266,8 @@ void ParagraphLayout::layOut(const QTextBlock &block) const
     Units bottom = 0;
     Units widest = 0;
     bool first = true;
-    layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLeadingIncluded(true);
         Units left = left0;
         Units right = right0;
@@ -231,12 +286,12 @@ void ParagraphLayout::layOut(const QTextBlock &block) const
             if (units(line.naturalTextWidth()) > right - left) {
                 if (wrapsAnywhereToo) {
                     option.setWrapMode(QTextOption::WrapAnywhere);
-                    layout->setTextOption(option);
+                    layout.setTextOption(option);
                 }
                 line.setLineWidth(std::max(line.naturalTextWidth(), pixels(right - left)));
                 if (wrapsAnywhereToo) {
                     option.setWrapMode(QTextOption::WordWrap);
-                    layout->setTextOption(option);
+                    layout.setTextOption(option);
                 }
             }
         }
@@ -246,11 +301,11 @@ void ParagraphLayout::layOut(const QTextBlock &block) const
         y += h.advance;
         widest = std::max(widest, units(line.x() + line.naturalTextWidth()) + rightMargin);
     }
-    layout->endLayout();
-    y = std::max(y, bottom);
-    m_heights.set(n, p.spaceAbove + y);
+    layout.endLayout();
+    const int n = block.blockNumber();
+    Paragraph &p = m_paragraphs[size_t(n)];
+    m_heights.set(n, p.spaceAbove + std::max(y, bottom));
     setWidth(p, float(pixels(widest)));
-    place(block);
 }
 
 void ParagraphLayout::setWidth(Paragraph &paragraph, float width) const
@@ -268,8 +323,22 @@ float ParagraphLayout::estimatedWidth(int length, bool wraps) const
 
 void ParagraphLayout::ensureLaidOut(const QTextBlock &block) const
 {
-    if (block.isValid() && m_paragraphs[size_t(block.blockNumber())].dirty)
+    // A paragraph whose lines were cleared is laid out again: its height stays as it was.
+    if (block.isValid() && (m_paragraphs[size_t(block.blockNumber())].dirty ||
+                            (block.layout()->lineCount() == 0 && block.isVisible()))) {
         layOut(block);
+        ++m_linesKept;
+    }
+}
+
+void ParagraphLayout::clearUnshownLines() const
+{
+    m_linesKept = 0;
+    int n = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++n) {
+        if (n < m_firstDrawn || n > m_lastDrawn)
+            block.clearLayout();
+    }
 }
 
 void ParagraphLayout::resetAll()
@@ -300,14 +369,10 @@ void ParagraphLayout::resetAll()
     // The same for every paragraph: looked up once, not once a paragraph.
     const qreal width = contentWidth();
     const bool wraps = doc.defaultTextOption().wrapMode() != QTextOption::NoWrap;
-    std::vector<Units> heights;
-    heights.reserve(size_t(count));
-    auto paragraph = m_paragraphs.begin();
-    for (const int length : m_lengths) {
-        heights.push_back(units(estimate(length, width, wraps)));
-        setWidth(*paragraph++, estimatedWidth(length, wraps));
-    }
-    m_heights.assign(std::move(heights));
+    m_heights.assign(m_lengths.size(), [&](std::size_t n) {
+        setWidth(m_paragraphs[n], estimatedWidth(m_lengths[n], wraps));
+        return units(estimate(m_lengths[n], width, wraps));
+    });
     if (doc.pageSize().isNull())
         return;
     for (const int n : shown)
@@ -442,7 +507,9 @@ void ParagraphLayout::layOutSlice()
     QTextBlock block = doc.findBlockByNumber(m_firstDirty);
     const int firstChanged = m_firstDirty;
     while (block.isValid() && timer.nsecsElapsed() < kSliceNs) {
-        ensureLaidOut(block);
+        // Only its height is wanted: one shown has been drawn, and so laid out, already.
+        if (m_paragraphs[size_t(m_firstDirty)].dirty)
+            measure(block);
         block = block.next();
         ++m_firstDirty;
     }
@@ -609,15 +676,20 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
         page.setRight(INT_MAX);
     }
     const QRectF textClip = context.clip.isValid() ? context.clip & page : page;
-    for (QTextBlock block = blockAt(clip.top()); block.isValid(); block = block.next()) {
+    QTextBlock block = blockAt(clip.top());
+    m_firstDrawn = block.blockNumber();
+    for (; block.isValid(); block = block.next()) {
         ensureLaidOut(block);
         place(block);
         const qreal y = block.layout()->position().y();
         if (y > clip.bottom())
             break;
         drawBlock(painter, context, block, textClip);
+        m_lastDrawn = block.blockNumber();
     }
     painter->restore();
+    if (m_linesKept > kKeptLines)
+        clearUnshownLines();
 }
 
 namespace {

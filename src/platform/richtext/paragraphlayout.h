@@ -3,9 +3,11 @@
 #include "platform/richtext/blockheights.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class QTextBlock;
@@ -21,7 +23,10 @@ namespace tarvex {
 //
 // Paragraphs not yet laid out carry an estimated height; those shown or asked about are
 // laid out at once, the rest a slice per turn of the event loop, so the height is exact
-// soon after a document is opened or the control resized.
+// soon after a document is opened or the control resized. A paragraph the background laid
+// out keeps its height but not its lines, which would cost most of a short paragraph's
+// memory; it is laid out again when it is shown. Those shown or asked about keep theirs
+// until many have gathered away from what was last drawn.
 //
 // Tables and other frames are beyond it: when a document gains one, framesAppeared() is
 // emitted so that the owner can hand the document to Qt's layout; until then their
@@ -68,8 +73,8 @@ private:
 
     struct Paragraph
     {
-        BlockHeights::Units spaceAbove = 0; // the margin between it and the one before
-        float width = 0;                    // its widest line with its margins
+        std::int32_t spaceAbove = 0; // the margin between it and the one before
+        float width = 0;             // its widest line with its margins
         bool dirty = true;
     };
 
@@ -91,6 +96,16 @@ private:
     Frame frame() const;
     // Lays out one paragraph where its position in the tree puts it.
     void layOut(const QTextBlock &block) const;
+    // Gives the paragraph its height and width, without lines kept anywhere.
+    void measure(const QTextBlock &block) const;
+    // Lays the paragraph's lines out in layout, and gives it their height and width.
+    void layOutIn(QTextLayout &layout, const QTextBlock &block) const;
+    // Whether a layout of the paragraph's text and formats alone places its lines as the
+    // paragraph's own layout does: no pictures, no marks that the paragraph's layout adds.
+    bool measurableApart(const QTextBlock &block) const;
+    static bool capitalizes(const QList<QTextLayout::FormatRange> &formats);
+    // Marks the paragraph as laid out; false for one that is not shown at all.
+    bool startLayOut(const QTextBlock &block) const;
     void ensureLaidOut(const QTextBlock &block) const;
     // A paragraph's height and width before it is laid out, from its length alone.
     qreal estimate(int length, qreal contentWidth, bool wraps) const;
@@ -104,6 +119,8 @@ private:
     void replaceRange(int first, int removed, int inserted);
     void updateSpaceAbove(const QTextBlock &block) const;
     void layOutSlice();
+    // Clears the lines of the paragraphs that keep them outside the last ones drawn.
+    void clearUnshownLines() const;
     // Tells the view the size if it differs from the one it was last told.
     void reportSize() const;
     // The top of the paragraph's first line box, below its space above.
@@ -119,6 +136,11 @@ private:
     mutable BlockHeights m_heights; // each paragraph's space above and lines
     mutable std::vector<Paragraph> m_paragraphs;
     mutable int m_dirtyCount = 0;
+    // Paragraphs whose lines were kept since the last clearUnshownLines, and the last
+    // ones drawn.
+    mutable int m_linesKept = 0;
+    int m_firstDrawn = 0;
+    int m_lastDrawn = -1;
     mutable int m_firstDirty = 0; // no paragraph before it is dirty
     mutable float m_widest = 0;
     mutable bool m_widestStale = false; // a paragraph as wide as m_widest narrowed

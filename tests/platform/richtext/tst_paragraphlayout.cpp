@@ -229,6 +229,17 @@ private slots:
             c.insertText(QStringLiteral("x"));
             c.insertBlock();
         }) << 300.0 << wordWrap;
+        QTest::newRow("paragraphs whose own format is bigger than their text")
+            << Build([](QTextCursor &c) {
+                   QTextCharFormat big;
+                   big.setFontPointSize(30);
+                   c.insertText(QStringLiteral("small"));
+                   c.insertBlock(QTextBlockFormat(), big); // empty: its line is as high as big
+                   c.insertBlock(QTextBlockFormat(), big);
+                   c.insertText(QStringLiteral("small again"), QTextCharFormat());
+                   c.insertBlock(QTextBlockFormat(), big);
+               })
+            << 300.0 << wordWrap;
         QTest::newRow("alignments") << Build([](QTextCursor &c) {
             paragraphs(c, {aligned(Qt::AlignRight), aligned(Qt::AlignHCenter),
                            aligned(Qt::AlignJustify), aligned(Qt::AlignLeft)});
@@ -404,6 +415,23 @@ private slots:
                 red += images[1].pixel(x, y) == qRgb(255, 0, 0);
         QVERIFY(red > 200);
         QCOMPARE(images[0], images[1]);
+    }
+
+    // The background gives a paragraph its height without keeping its lines; laid out again
+    // when asked for, every paragraph keeps that height, and the document its size.
+    void theBackgroundMeasuresAsTheLinesDo_data() { linesAsQtPlacesThem_data(); }
+    void theBackgroundMeasuresAsTheLinesDo()
+    {
+        QFETCH(Build, build);
+        QFETCH(qreal, width);
+        QFETCH(QTextOption::WrapMode, wrap);
+        const auto ours = makeDocument(build, true, width, wrap);
+        const auto &layout = static_cast<const ParagraphLayout &>(*ours->documentLayout());
+        QTRY_VERIFY_WITH_TIMEOUT(layout.isComplete(), 20000);
+        const QSizeF measured = layout.documentSize();
+        const auto qt = makeDocument(build, false, width, wrap);
+        QCOMPARE(measured, qt->documentLayout()->documentSize());
+        compareLayouts(*ours, *qt);
     }
 
     // Edits re-lay only what they touch; the result matches a layout from scratch.

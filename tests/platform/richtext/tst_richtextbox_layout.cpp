@@ -45,6 +45,23 @@ QTextBlock firstBlockWithoutLines(const QTextDocument &document)
     return {};
 }
 
+// Whether every paragraph has its real height: the program's layout says so itself, Qt's
+// has given each paragraph its lines.
+bool laidOut(const QTextDocument &document)
+{
+    if (const auto *layout = qobject_cast<const ParagraphLayout *>(document.documentLayout()))
+        return layout->isComplete();
+    return !firstBlockWithoutLines(document).isValid();
+}
+
+int blocksWithLines(const QTextDocument &document)
+{
+    int count = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        count += block.layout()->lineCount() > 0;
+    return count;
+}
+
 // A shown control, the way the window shows it.
 struct ShownBox
 {
@@ -135,7 +152,7 @@ private slots:
             return;
 
         const QTextDocument &document = box.document();
-        QTRY_VERIFY_WITH_TIMEOUT(!firstBlockWithoutLines(document).isValid(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(document), 10000);
         // Each paragraph starts where the one before it ends.
         for (QTextBlock block = document.begin().next(); block.isValid(); block = block.next()) {
             const QRectF rect = document.documentLayout()->blockBoundingRect(block);
@@ -167,9 +184,42 @@ private slots:
         bar.setValue(bar.maximum() / 2);
         const QTextCursor atTop = edit.cursorForPosition(QPoint(5, 5));
         const QTextDocument &document = box.document();
-        QVERIFY(firstBlockWithoutLines(document).isValid());
-        QTRY_VERIFY_WITH_TIMEOUT(!firstBlockWithoutLines(document).isValid(), 10000);
+        QVERIFY(!laidOut(document));
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(document), 10000);
         QCOMPARE(edit.cursorForPosition(QPoint(5, 5)).blockNumber(), atTop.blockNumber());
+    }
+
+    // Laid out in the background, a paragraph keeps its height but not its lines, which
+    // hold most of a short paragraph's memory; shown later, it gets them again, and the
+    // document keeps its height.
+    void onlyTheShownParagraphsKeepTheirLines()
+    {
+        ShownBox shown;
+        RichTextBox &box = shown.box;
+        QTextEdit &edit = shown.edit;
+        shown.loadLongDocument();
+        const QTextDocument &document = box.document();
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(document), 10000);
+        const int paragraphs = document.blockCount();
+        QVERIFY2(blocksWithLines(document) < paragraphs / 20,
+                 qPrintable(QStringLiteral("%1 of %2 paragraphs keep their lines")
+                                .arg(blocksWithLines(document))
+                                .arg(paragraphs)));
+        const auto &layout = *qobject_cast<const ParagraphLayout *>(document.documentLayout());
+        const qreal height = layout.documentSize().height();
+
+        QScrollBar &bar = *edit.verticalScrollBar();
+        bar.setValue(bar.maximum() / 2);
+        const QTextBlock middle = layout.blockAt(bar.value() + edit.viewport()->height() / 2);
+        QVERIFY(middle.blockNumber() > 0);
+        QTRY_VERIFY(middle.layout()->lineCount() > 0); // drawn
+        QCOMPARE(layout.documentSize().height(), height);
+        const QRectF rect = layout.blockBoundingRect(middle);
+        const QRectF before = layout.blockBoundingRect(middle.previous());
+        QVERIFY(qAbs(rect.top() - before.bottom()) < 1);
+        // A click in the paragraph's middle: on its first pixel row, it would end the one before.
+        const int y = qRound(rect.center().y()) - bar.value();
+        QCOMPARE(edit.cursorForPosition(QPoint(5, y)).blockNumber(), middle.blockNumber());
     }
 
     // Qt's own layout, which documents with tables use, stops short when an edit comes

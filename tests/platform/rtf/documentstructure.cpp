@@ -59,13 +59,22 @@ private:
     // property a new format of the kind already has, with the same value, is Qt's default,
     // not something the reader set: Qt versions differ there (Qt 6.8 gives new lists a
     // start and new tables collapsed borders), so it is left out.
+    // So is a property that some Qt versions give every new format of its kind and others
+    // not at all, when it holds that value: the output is then the same on every Qt.
+    static bool isSomeQtsDefault(const QTextFormat &format, int key, const QVariant &value)
+    {
+        return format.isTableFormat() && key == QTextFormat::TableBorderCollapse &&
+               value == QVariant(true);
+    }
+
     QString properties(const QTextFormat &format)
     {
         QString text;
         const QTextFormat defaults = qtDefaults(format);
         const QMap<int, QVariant> all = format.properties();
         for (auto it = all.cbegin(); it != all.cend(); ++it) {
-            if (defaults.hasProperty(it.key()) && defaults.property(it.key()) == it.value())
+            if ((defaults.hasProperty(it.key()) && defaults.property(it.key()) == it.value()) ||
+                isSomeQtsDefault(format, it.key(), it.value()))
                 continue;
             text += QLatin1Char(' ') + QString::number(it.key(), 16) + QLatin1Char('=');
             if (it.key() == QTextFormat::ObjectIndex)

@@ -704,9 +704,13 @@ void drawTrailingRule(QPainter *painter, const QAbstractTextDocumentLayout::Pain
     const QTextBlockFormat format = block.blockFormat();
     const qreal width =
         format.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth).value(r.width());
+    // Qt 6.8 draws the rule in the text's colour of the window, earlier versions in the
+    // palette's dark shade: ours is drawn as the Qt it runs on draws it.
+    const QPalette::ColorRole rule =
+        QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? QPalette::WindowText : QPalette::Dark;
     const QColor color = format.hasProperty(QTextFormat::BackgroundBrush)
                              ? format.background().color()
-                             : context.palette.color(QPalette::Dark);
+                             : context.palette.color(rule);
     painter->save();
     painter->setPen(color);
     const qreal y = block.length() == 1 ? r.top() + r.height() / 2 : r.bottom();
@@ -824,7 +828,11 @@ void ParagraphLayout::drawListMarker(QPainter *painter, const PaintContext &cont
         painter->setPen(
             QPen(foreground.style() == Qt::NoBrush ? context.palette.text() : foreground, 0));
     }
-    const QBrush shape = context.palette.brush(QPalette::Text);
+    // Qt 6.8 fills a selected bullet in the selection's colour, earlier versions in the
+    // text's.
+    const bool selectedShape = selection && QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+    const QBrush shape =
+        selectedShape ? selection->foreground() : context.palette.brush(QPalette::Text);
     switch (style) {
     case QTextListFormat::ListDisc:
         painter->setBrush(shape);

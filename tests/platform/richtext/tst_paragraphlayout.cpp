@@ -402,18 +402,22 @@ private slots:
             image.fill(Qt::white);
             QPainter painter(&image);
             QAbstractTextDocumentLayout::PaintContext context;
+            // Qt versions take the rule's colour from one of these two.
             context.palette.setColor(QPalette::Dark, Qt::red);
+            context.palette.setColor(QPalette::WindowText, Qt::green);
             context.palette.setColor(QPalette::Text, Qt::black);
             document->documentLayout()->draw(&painter, context);
         }
         QVERIFY(!images[1].isNull());
 
         // The rules are there to compare.
-        int red = 0;
+        int ruled = 0;
         for (int y = 0; y < images[1].height(); ++y)
-            for (int x = 0; x < images[1].width(); ++x)
-                red += images[1].pixel(x, y) == qRgb(255, 0, 0);
-        QVERIFY(red > 200);
+            for (int x = 0; x < images[1].width(); ++x) {
+                const QRgb pixel = images[1].pixel(x, y);
+                ruled += pixel == qRgb(255, 0, 0) || pixel == qRgb(0, 255, 0);
+            }
+        QVERIFY(ruled > 200);
         QCOMPARE(images[0], images[1]);
     }
 

@@ -15,6 +15,22 @@ namespace tarvex::rtf {
 
 namespace {
 
+// The cell format's properties of each side, in the order of CellSide.
+struct CellSideProperties
+{
+    QTextFormat::Property width, style, brush;
+};
+constexpr CellSideProperties cellSideProperties[] = {
+    {QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+     QTextFormat::TableCellTopBorderBrush},
+    {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
+     QTextFormat::TableCellLeftBorderBrush},
+    {QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
+     QTextFormat::TableCellBottomBorderBrush},
+    {QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
+     QTextFormat::TableCellRightBorderBrush},
+};
+
 // Marks a note mark until its note is read.
 constexpr int markWithoutNoteProperty = QTextFormat::UserProperty + 0x4E31;
 
@@ -410,18 +426,12 @@ void DocumentBuilder::shapeCell(OpenTable &t)
         borders[RightSide] = t.definition.rightEdge;
     // Every side is set, a side without a border too: Qt's defaults differ between versions.
     QTextTableCellFormat format;
-    format.setTopBorder(borders[TopSide].width);
-    format.setTopBorderStyle(borders[TopSide].style);
-    format.setTopBorderBrush(borders[TopSide].color);
-    format.setLeftBorder(borders[LeftSide].width);
-    format.setLeftBorderStyle(borders[LeftSide].style);
-    format.setLeftBorderBrush(borders[LeftSide].color);
-    format.setBottomBorder(borders[BottomSide].width);
-    format.setBottomBorderStyle(borders[BottomSide].style);
-    format.setBottomBorderBrush(borders[BottomSide].color);
-    format.setRightBorder(borders[RightSide].width);
-    format.setRightBorderStyle(borders[RightSide].style);
-    format.setRightBorderBrush(borders[RightSide].color);
+    for (int side = TopSide; side <= RightSide; ++side) {
+        const CellSideProperties &names = cellSideProperties[side];
+        format.setProperty(names.width, borders[side].width);
+        format.setProperty(names.style, int(borders[side].style));
+        format.setProperty(names.brush, QBrush(borders[side].color));
+    }
     if (cell.background)
         format.setBackground(*cell.background);
     t.table->cellAt(t.row, column).setFormat(format);

@@ -1,6 +1,7 @@
 // What LibreOffice writes around the text, read and written back: a picture anchored to a
 // paragraph (a drawing shape in RTF) and footnotes, through LibreOffice, our reader and
 // writer, and LibreOffice again.
+#include "filebytes.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
@@ -75,12 +76,6 @@ Content contentOf(const QTextDocument &document)
     return content;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class RtfLibreOfficeContentTest : public QObject
@@ -96,8 +91,8 @@ class RtfLibreOfficeContentTest : public QObject
         runLibreOffice(m_soffice, m_dir.filePath("profile"),
                        {QStringLiteral("--convert-to"), QStringLiteral("rtf")}, m_dir.filePath(out),
                        {file});
-        return readAll(m_dir.filePath(out + u'/' + QFileInfo(file).completeBaseName() +
-                                      QStringLiteral(".rtf")));
+        return tarvex::test::fileBytes(m_dir.filePath(
+            out + u'/' + QFileInfo(file).completeBaseName() + QStringLiteral(".rtf")));
     }
 
 private slots:

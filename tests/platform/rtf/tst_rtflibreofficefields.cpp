@@ -1,6 +1,7 @@
 // Links, fields, page breaks and font names through LibreOffice: what our writer writes,
 // LibreOffice reads as the same (its own document format shows it), and what LibreOffice
 // writes of them, our reader reads back.
+#include "filebytes.h"
 #include "platform/rtf/rtffields.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
@@ -22,12 +23,6 @@ const QByteArray source =
     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Odd\\}Na\\{me\\\\x;}}"
     "\\f0 See {\\field{\\*\\fldinst HYPERLINK \"https://example.com/a\"}{\\fldrslt here}}.\\par"
     "\\page Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 2}}\\par}";
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -81,14 +76,16 @@ private slots:
     void libreOfficeReadsOurs()
     {
         QFETCH(QByteArray, markup);
-        const QByteArray fodt = bytesOf(m_dir.filePath(QStringLiteral("fodt/ours.fodt")));
+        const QByteArray fodt =
+            tarvex::test::fileBytes(m_dir.filePath(QStringLiteral("fodt/ours.fodt")));
         QVERIFY2(fodt.contains(markup), fodt.constData());
     }
 
     void weReadLibreOffices()
     {
         QTextDocument document;
-        QVERIFY(rtf::readRtf(bytesOf(m_dir.filePath(QStringLiteral("rtf/ours.rtf"))), document));
+        QVERIFY(rtf::readRtf(
+            tarvex::test::fileBytes(m_dir.filePath(QStringLiteral("rtf/ours.rtf"))), document));
         const QTextBlock first = document.begin();
         QCOMPARE(first.text(), QStringLiteral("See here."));
         QTextCursor here(first);

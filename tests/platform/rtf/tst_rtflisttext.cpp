@@ -2,6 +2,7 @@
 // paragraph in its \listtext group, after the label; LibreOffice puts only the label there.
 // Each program converts a file our writer wrote; a program that is missing or cannot run
 // here skips its case.
+#include "filebytes.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
@@ -80,12 +81,6 @@ private:
         return rtf.mid(start);
     }
 
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -107,7 +102,7 @@ private slots:
                 {QStringLiteral("--to=rtf"), QStringLiteral("--to-name=") + output,
                  m_dir.filePath(QStringLiteral("ours.rtf"))},
                 output);
-        const QByteArray rtf = bytesOf(output);
+        const QByteArray rtf = tarvex::test::fileBytes(output);
         // The file this case is about: a \listtext group that goes on to the item's \par.
         const QByteArray group = listTextGroup(rtf);
         QVERIFY2(group.contains("First item") && group.contains("\\par"), group.constData());
@@ -133,7 +128,7 @@ private slots:
                  QStringLiteral("--convert-to"), QStringLiteral("rtf"), QStringLiteral("--outdir"),
                  folder, m_dir.filePath(QStringLiteral("ours.rtf"))},
                 folder + QStringLiteral("/ours.rtf"));
-        const QByteArray rtf = bytesOf(folder + QStringLiteral("/ours.rtf"));
+        const QByteArray rtf = tarvex::test::fileBytes(folder + QStringLiteral("/ours.rtf"));
         QVERIFY2(rtf.contains("{\\listtext"), rtf.constData());
         QTextDocument document;
         QVERIFY(rtf::readRtf(rtf, document));

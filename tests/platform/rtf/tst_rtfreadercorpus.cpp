@@ -1,6 +1,7 @@
 // Reads the shared corpus of RTF files written by other programs and compares the text
 // with what LibreOffice shows for each of them.
 
+#include "filebytes.h"
 #include "platform/rtf/rtfreader.h"
 #include "rtfdocumenttext.h"
 
@@ -70,12 +71,6 @@ QString expectedHere(const QString &file, QString libreOffice)
     return libreOffice;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // Text is compared after test::normalisedText on both sides: line ends unified, blanks at
@@ -88,7 +83,8 @@ void tst_RtfReaderCorpus::peersMatchLibreOffice()
     if (shared.isEmpty() || !peers.exists(QStringLiteral("MANIFEST.json")))
         QSKIP("no shared corpus");
     const QJsonArray files =
-        QJsonDocument::fromJson(readAll(peers.filePath(QStringLiteral("MANIFEST.json"))))
+        QJsonDocument::fromJson(
+            tarvex::test::fileBytes(peers.filePath(QStringLiteral("MANIFEST.json"))))
             .object()
             .value(QLatin1String("files"))
             .toArray();
@@ -101,7 +97,7 @@ void tst_RtfReaderCorpus::peersMatchLibreOffice()
         const QJsonObject item = entry.toObject();
         const QString name = item.value(QLatin1String("file")).toString();
         const QString policy = item.value(QLatin1String("policy")).toString();
-        const QByteArray bytes = readAll(peers.filePath(name));
+        const QByteArray bytes = tarvex::test::fileBytes(peers.filePath(name));
 
         QTextDocument document;
         const bool read = readRtf(bytes, document);
@@ -109,8 +105,8 @@ void tst_RtfReaderCorpus::peersMatchLibreOffice()
             continue;
 
         const QString expected = expectedHere(
-            name, test::normalisedText(QString::fromUtf8(
-                      readAll(peers.filePath(item.value(QLatin1String("expected")).toString())))));
+            name, test::normalisedText(QString::fromUtf8(tarvex::test::fileBytes(
+                      peers.filePath(item.value(QLatin1String("expected")).toString())))));
         const QString actual = test::normalisedText(test::documentText(document));
         const bool matched = read && actual == expected;
         // For a closer look at the differences: TARVEX_RTF_DUMP=dir writes what was read.
@@ -155,7 +151,7 @@ void tst_RtfReaderCorpus::peersPictures()
     if (shared.isEmpty() || !QFile::exists(path))
         QSKIP("no shared corpus");
     QTextDocument document;
-    QVERIFY(readRtf(readAll(path), document));
+    QVERIFY(readRtf(tarvex::test::fileBytes(path), document));
     QList<QSize> shown;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {

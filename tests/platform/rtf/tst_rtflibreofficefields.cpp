@@ -2,6 +2,7 @@
 // LibreOffice reads as the same (its own document format shows it), and what LibreOffice
 // writes of them, our reader reads back.
 #include "filebytes.h"
+#include "libreoffice.h"
 #include "platform/rtf/rtffields.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
@@ -36,15 +37,8 @@ private:
 
     void convert(const QString &format, const QString &input, const QString &folder)
     {
-        QProcess soffice;
-        soffice.setProcessChannelMode(QProcess::MergedChannels);
-        soffice.start(m_soffice, {QStringLiteral("-env:UserInstallation=") +
-                                      QUrl::fromLocalFile(m_dir.filePath("profile")).toString(),
-                                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                  QStringLiteral("--convert-to"), format,
-                                  QStringLiteral("--outdir"), m_dir.filePath(folder), input});
-        QVERIFY2(soffice.waitForFinished(240000), "LibreOffice did not finish");
-        QVERIFY2(soffice.exitCode() == 0, soffice.readAll().constData());
+        runLibreOffice(m_soffice, m_dir.filePath("profile"),
+                       {QStringLiteral("--convert-to"), format}, m_dir.filePath(folder), {input});
     }
 
 private slots:

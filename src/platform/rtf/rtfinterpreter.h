@@ -209,6 +209,7 @@ private:
         bool paragraph = true; // \s; false for \cs
         int basedOn = -1;
         std::vector<StyleWord> words;
+        unsigned indentsAndSpacing = 0; // the indent and spacing words it names, as bits
     };
     static constexpr size_t maxStyleWords = 256;
     static constexpr int maxStyleChain = 16;

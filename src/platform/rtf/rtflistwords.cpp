@@ -222,6 +222,11 @@ std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &
         item = m_numbering.nextOldItem(para.oldList);
     if (!item)
         return std::nullopt;
+    // A level of the list table that shows no label, as LibreOffice's headings have in its
+    // outline, leaves the paragraph at its own indents, where LibreOffice shows it: counted,
+    // but no item.
+    if (para.list != 0 && item->label.isEmpty())
+        return std::nullopt;
     const int level = item->level;
     *format = listItemFormat(*format, para, level, item->definition);
     format->setProperty(ListLabelProperty, item->label);

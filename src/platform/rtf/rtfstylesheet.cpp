@@ -78,6 +78,25 @@ bool isParagraphWord(Keyword keyword)
     }
 }
 
+// Indents and spacing, which LibreOffice takes from a style only in part: a bit for each.
+unsigned indentOrSpacingBit(Keyword keyword)
+{
+    switch (keyword) {
+    case Keyword::LeftIndent:
+        return 1;
+    case Keyword::RightIndent:
+        return 2;
+    case Keyword::FirstLineIndent:
+        return 4;
+    case Keyword::SpaceBefore:
+        return 8;
+    case Keyword::SpaceAfter:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 void Interpreter::styleSheetWord(Keyword keyword, const Token &token)
@@ -105,8 +124,10 @@ void Interpreter::styleSheetWord(Keyword keyword, const Token &token)
         break;
     default:
         if ((isCharacterWord(keyword) || isParagraphWord(keyword)) &&
-            m_style->second.words.size() < maxStyleWords)
+            m_style->second.words.size() < maxStyleWords) {
             m_style->second.words.push_back({keyword, token.parameter, token.hasParameter});
+            m_style->second.indentsAndSpacing |= indentOrSpacingBit(keyword);
+        }
         break;
     }
 }
@@ -134,9 +155,20 @@ void Interpreter::applyStyle(int index, bool paragraph)
         chain.push_back(&found->second);
         at = found->second.basedOn;
     }
+    // Word and LibreOffice write each paragraph's indents and spacing in full after its \s,
+    // and LibreOffice shows those of the paragraph alone wherever its style or the default
+    // style (0) names one: only a style further up the chain brings the others.
+    const auto defaultStyle = m_styles.find(0);
+    const unsigned leftToParagraph =
+        paragraph && !chain.empty()
+            ? chain.front()->indentsAndSpacing |
+                  (defaultStyle != m_styles.end() ? defaultStyle->second.indentsAndSpacing : 0)
+            : 0;
     for (auto style = chain.rbegin(); style != chain.rend(); ++style) {
         for (const StyleWord &word : (*style)->words) {
             if (!paragraph && !isCharacterWord(word.keyword))
+                continue;
+            if (indentOrSpacingBit(word.keyword) & leftToParagraph)
                 continue;
             Token token(Token::Type::ControlWord);
             token.parameter = word.parameter;

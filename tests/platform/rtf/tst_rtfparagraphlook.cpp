@@ -177,6 +177,18 @@ private slots:
         QTest::newRow("tabs from a style")
             << QByteArray("\\pard\\s2 Intro\\tab 1")
             << QStringList{"left tab r600 leader . as typed"} << QByteArray("\\tqr\\tldot\\tx9000");
+        // LibreOffice's outline, which numbers its headings, has no label at any level.
+        const QByteArray outline = "{\\*\\listtable{\\list"
+                                   "{\\listlevel\\levelnfc255{\\leveltext \\'00;}\\fi0\\li0}"
+                                   "{\\listlevel\\levelnfc255{\\leveltext \\'00;}\\fi0\\li0}"
+                                   "\\listid1}}{\\listoverridetable{\\listoverride\\listid1"
+                                   "\\listoverridecount0\\ls1}}";
+        QTest::newRow("a report's headings at the margin")
+            << outline + "\\pard\\ilvl0\\outlinelevel0{\\listtext\\pard\\plain \\tab}\\ls1 "
+                         "\\li0\\fi0 Report\\par\\pard Text\\par\\pard\\ilvl1\\outlinelevel1"
+                         "{\\listtext\\pard\\plain \\tab}\\ls1\\li0\\fi0 Section\\par"
+            << QStringList{"left as typed", "left as typed", "left as typed"}
+            << QByteArray("Report\\par");
         QTest::newRow("the rule under a letterhead")
             << QByteArray("\\qc\\brdrb\\brdrs\\brdrw30\\brsp20 Letterhead\\par\\pard Dear")
             << QStringList{"middle rule below 30 as typed", "left as typed"}

@@ -47,6 +47,8 @@ private slots:
     void indentsHeldAtThePageEdge();
     void styleSheet_data();
     void styleSheet();
+    void styleSheetIndents_data();
+    void styleSheetIndents();
     void breakAtTheEnd_data();
     void breakAtTheEnd();
     void pictures_data();
@@ -676,6 +678,54 @@ void tst_RtfReader::styleSheet()
     QCOMPARE(f.fontPointSize(), points);
     const QTextBlock block = document.findBlock(document.toPlainText().indexOf(word));
     QCOMPARE(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask), alignment);
+}
+
+// Indents and spacing as LibreOffice shows them: a paragraph's own, where its style or the
+// default style names them; those of a style further up the chain otherwise.
+void tst_RtfReader::styleSheetIndents_data()
+{
+    QTest::addColumn<QByteArray>("styles");
+    QTest::addColumn<QByteArray>("paragraph");
+    // Twips: left, right, first line, before, after.
+    QTest::addColumn<QList<int>>("shown");
+    const QByteArray listParagraph =
+        "{\\ql\\li0\\ri0 Normal;}{\\s18\\qj\\fi851\\li720\\ri0\\sb120\\sa240\\sbasedon0 List "
+        "Paragraph;}";
+    QTest::newRow("a Polish Word letter's paragraph")
+        << listParagraph << QByteArray("\\pard\\plain\\s18\\qj\\li0\\ri0") << QList{0, 0, 0, 0, 0};
+    QTest::newRow("a style's indents, the paragraph saying none")
+        << listParagraph << QByteArray("\\pard\\plain\\s18") << QList{0, 0, 0, 0, 0};
+    QTest::newRow("the paragraph's own words")
+        << listParagraph << QByteArray("\\pard\\s18\\fi200\\li300\\sa60")
+        << QList{300, 0, 200, 0, 60};
+    QTest::newRow("words before the style's number")
+        << listParagraph << QByteArray("\\pard\\li300\\s18") << QList{300, 0, 0, 0, 0};
+    const QByteArray chain = "{\\s1\\li500\\ri100\\fi300\\sb200\\sa100 Parent;}"
+                             "{\\s2\\sbasedon1\\qc Child;}";
+    QTest::newRow("from a style further up the chain")
+        << "{\\sb100 Normal;}" + chain << QByteArray("\\pard\\plain\\s2")
+        << QList{500, 100, 300, 0, 100};
+    QTest::newRow("not where the default style names them")
+        << "{\\li400\\fi200 Normal;}" + chain << QByteArray("\\pard\\plain\\s2")
+        << QList{0, 100, 0, 200, 100};
+    QTest::newRow("the default style's own")
+        << QByteArray("{\\li400\\fi200\\sb100 Normal;}") << QByteArray("\\pard\\plain\\s0")
+        << QList{0, 0, 0, 0, 0};
+}
+
+void tst_RtfReader::styleSheetIndents()
+{
+    QFETCH(QByteArray, styles);
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QList<int>, shown);
+    QTextDocument document;
+    QCOMPARE(read("{\\rtf1{\\stylesheet" + styles + "}" + paragraph + " text\\par}", &document),
+             "text");
+    const QTextBlockFormat f = document.firstBlock().blockFormat();
+    const QList<int> twips{qRound(f.leftMargin() * 15), qRound(f.rightMargin() * 15),
+                           qRound(f.textIndent() * 15), qRound(f.topMargin() * 15),
+                           qRound(f.bottomMargin() * 15)};
+    QCOMPARE(twips, shown);
 }
 
 void tst_RtfReader::paragraphFormats()

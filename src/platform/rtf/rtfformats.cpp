@@ -107,15 +107,19 @@ QTextCharFormat Interpreter::charFormat(const CharState &c) const
 namespace {
 
 // The file's tab positions, from the left edge of the text whichever way it runs, as Qt's are.
+// The file measures them from the page's margin, Qt from where each line starts: from the
+// paragraph's indents, as they are on its first line, where tabs mostly are.
 void setTabs(QTextBlockFormat &format, std::vector<TabStop> stops)
 {
+    const qreal lineStart =
+        format.layoutDirection() == Qt::RightToLeft ? 0 : format.leftMargin() + format.textIndent();
     // Qt takes the first position past the text, so they go from left to right.
     std::stable_sort(stops.begin(), stops.end(),
                      [](const TabStop &a, const TabStop &b) { return a.twips < b.twips; });
     QList<QTextOption::Tab> tabs;
     QString leaders;
     for (const TabStop &stop : stops) {
-        QTextOption::Tab tab(stop.twips / 15.0, QTextOption::LeftTab);
+        QTextOption::Tab tab(stop.twips / 15.0 - lineStart, QTextOption::LeftTab);
         if (stop.kind == 'r')
             tab.type = QTextOption::RightTab;
         else if (stop.kind == 'c')

@@ -830,6 +830,8 @@ private:
 
     void writeTabs(const ParagraphState &state)
     {
+        // Qt's positions count from where the first line starts, the file's from the margin.
+        const int lineStart = state.rightToLeft ? 0 : state.leftIndent + state.firstLineIndent;
         for (qsizetype i = 0; i < state.tabs.size(); ++i) {
             const QTextOption::Tab &tab = state.tabs[i];
             if (tab.type == QTextOption::RightTab)
@@ -857,7 +859,7 @@ private:
             default:
                 break;
             }
-            m_out.controlWord("\\tx", twipsFromPixels(tab.position));
+            m_out.controlWord("\\tx", twipsFromPixels(tab.position) + lineStart);
         }
     }
 

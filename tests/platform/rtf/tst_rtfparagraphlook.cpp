@@ -104,6 +104,25 @@ QStringList look(QTextDocument &document)
     return out;
 }
 
+// Where the text after the first paragraph's tab stands, in twips from the margin, as its
+// tab stop aligns it: its start, middle or end, or its decimal point.
+int tabbedTwips(QTextDocument &document, char kind)
+{
+    document.setDocumentMargin(0);
+    document.setTextWidth(2000);
+    document.documentLayout(); // lays the document out
+    const QTextBlock block = document.firstBlock();
+    const QString text = block.text();
+    const int start = int(text.indexOf(u'\t')) + 1;
+    const int end = int(text.size());
+    const QTextLine line = block.layout()->lineForTextPosition(start);
+    const qreal x = kind == 'r'   ? line.cursorToX(end)
+                    : kind == 'c' ? (line.cursorToX(start) + line.cursorToX(end)) / 2
+                    : kind == 'd' ? line.cursorToX(int(text.indexOf(u'.', start)))
+                                  : line.cursorToX(start);
+    return qRound(x * 15);
+}
+
 } // namespace
 
 // Capitals, line spacing, tab stops, rules and the direction of paragraphs show as a file says, and
@@ -203,6 +222,36 @@ private slots:
             << QStringList{"left rule below 45 as typed", "left as typed"}
             << QByteArray("\\brdrw45\\f1");
     }
+    // The file measures tab stops from the margin, whatever the paragraph's indents, as
+    // LibreOffice places them.
+    void tabStopsWhereTheFileSays_data()
+    {
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<char>("kind");
+        QTest::addColumn<int>("twips");
+        QTest::newRow("right") << QByteArray("\\tqr\\tx3000") << 'r' << 3000;
+        QTest::newRow("right, indented") << QByteArray("\\li1440\\tqr\\tx4500") << 'r' << 4500;
+        QTest::newRow("centred, hanging")
+            << QByteArray("\\li1440\\fi-720\\tqc\\tx4500") << 'c' << 4500;
+        QTest::newRow("decimal, first line indented")
+            << QByteArray("\\li720\\fi360\\tqdec\\tldot\\tx6000") << 'd' << 6000;
+        QTest::newRow("left, indented") << QByteArray("\\li600\\tx2400") << 'l' << 2400;
+    }
+    void tabStopsWhereTheFileSays()
+    {
+        QFETCH(QByteArray, words);
+        QFETCH(char, kind);
+        QFETCH(int, twips);
+        QTextDocument read;
+        QVERIFY(rtf::readRtf(file("\\pard" + words + " Name\\tab 12.50 x"), read));
+        QCOMPARE(tabbedTwips(read, kind), twips);
+        const QByteArray saved = rtf::writeRtf(read);
+        QVERIFY2(saved.contains(words), saved.constData());
+        QTextDocument reread;
+        QVERIFY(rtf::readRtf(saved, reread));
+        QCOMPARE(tabbedTwips(reread, kind), twips);
+    }
+
     void showsAndKeeps()
     {
         QFETCH(QByteArray, body);

@@ -1,6 +1,9 @@
 #include "faultydisk.h"
 
 #include "platform/failures/runtimefailure.h"
+#include "platform/fileio/fileerrno.h"
+
+#include <cerrno>
 
 namespace tarvex {
 
@@ -52,6 +55,9 @@ void FaultyDisk::reach(Stage stage, const QString &path)
     Fault &fault = m_faults[stage];
     if (fault.times > 0) {
         --fault.times;
+        // A folder that will not sync is told in the disk's own words, as its caller shows them.
+        if (stage == Stage::FolderSync && fault.number == FolderNotSyncedNumber)
+            raiseFolderNotSynced(EIO, path);
         throw RuntimeFailure(fault.number, QStringLiteral("Injected fault: ") + path);
     }
 }

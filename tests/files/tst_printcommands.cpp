@@ -450,6 +450,32 @@ private slots:
         checkOneFailureMessage(printed());
         QCOMPARE(fileBytes(printed()), QByteArray("the earlier PDF"));
     }
+
+    // A PDF whose folder cannot be synced once it took its place is printed: the one box
+    // after the printing message says it was written and may not survive a crash, and
+    // speaks of no failed save.
+    void aPdfWhoseFolderIsNotSyncedIsToldAsWritten_data()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("button") << true;
+        QTest::newRow("menu item") << false;
+    }
+    void aPdfWhoseFolderIsNotSyncedIsToldAsWritten()
+    {
+        QFETCH(bool, button);
+        editor().setText(QStringLiteral("Printed words"));
+        w->disk.fail(FaultyDisk::Stage::FolderSync, FolderNotSyncedNumber);
+        services().dialogs.answerPrinter(1);
+        expectPrintingMessage();
+        services().messages.answer(MsgAnswer::Ok);
+        printFrom(button);
+        checkPrintingMessage();
+        checkOneFailureMessage(printed() + QStringLiteral("\n\nThe file was written"));
+        const QString told = services().messages.last().text;
+        QVERIFY2(told.contains(QLatin1String("may not survive a crash")), qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("save")), qPrintable(told));
+        QCOMPARE(pdfPageCount(printed()), 1);
+    }
 };
 
 QTEST_MAIN(PrintCommandsTest)

@@ -55,6 +55,22 @@ private:
         return path;
     }
 
+    // The tool under strace with one system call fault injected; StraceMissing as the exit
+    // code where strace is not installed or may not trace.
+    static constexpr int StraceMissing = -2;
+    Result traced(const QString &injection, const QStringList &arguments)
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            return {StraceMissing, {}, {}};
+        Result result = run(strace, QStringList{"-f", "-qq", "-o", "/dev/null", "-e",
+                                                "inject=" + injection, m_tool} +
+                                        arguments);
+        if (result.err.contains("strace:"))
+            result.exitCode = StraceMissing;
+        return result;
+    }
+
     QStringList folderEntries() const
     {
         return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -214,6 +230,24 @@ private slots:
         QVERIFY2(result.err.contains("75"), result.err.constData());
     }
 
+    // The folder's sync after the rename fails: the file is in place, so the tool warns
+    // that it may not survive a crash, with a status of its own, instead of failing.
+    void anUnsyncedFolderIsAWarning()
+    {
+        const QString input = fileWith("in.rtf", "{\\rtf1 new text}");
+        const QString output = fileWith("out.rtf", "the old file");
+        // The first sync is the new file's, the second its folder's.
+        const Result result = traced("fsync:error=EIO:when=2", {"roundtrip", input, output});
+        if (result.exitCode == StraceMissing)
+            QSKIP("strace is not installed or cannot trace here");
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.startsWith("tarvex-rtf: warning: "), result.err.constData());
+        QVERIFY2(result.err.contains("written") && result.err.contains("may not survive a crash"),
+                 result.err.constData());
+        QCOMPARE(result.err.count('\n'), 1);
+        QCOMPARE(tool({"text", output}).out, QByteArray("new text"));
+    }
+
     // Faults the kernel reports late (a failed sync, a failed rename) must leave the old
     // file whole and no temporary file behind.
     void failedSaveKeepsTheOldFile_data()
@@ -230,17 +264,12 @@ private slots:
     {
         QFETCH(QString, injection);
         QFETCH(QByteArray, number);
-        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-        if (strace.isEmpty())
-            QSKIP("strace is not installed");
         const QString input = fileWith("in.rtf", "{\\rtf1 new text}");
         const QString output = fileWith("out.rtf", "the old file");
         const QStringList before = folderEntries();
-        const Result result =
-            run(strace, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=" + injection, m_tool,
-                         "roundtrip", input, output});
-        if (result.err.contains("strace:"))
-            QSKIP("strace cannot trace here");
+        const Result result = traced(injection, {"roundtrip", input, output});
+        if (result.exitCode == StraceMissing)
+            QSKIP("strace is not installed or cannot trace here");
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(number), result.err.constData());
         QFile file(output);

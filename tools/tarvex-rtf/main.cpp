@@ -3,9 +3,12 @@
 //   tarvex-rtf runs FILE        its runs of equal formatting, then its paragraphs' structure
 //                               (alignment, indents, list, table cell), one JSON object a line
 //   tarvex-rtf roundtrip IN OUT reads IN and saves it to OUT the way the editor saves
+// Exit status: 0 done, 1 failed (nothing written), 2 wrong usage, 3 OUT written but its
+// folder not synced to the disk, so it may not survive a crash.
 
 #include "platform/failures/runtimefailure.h"
 #include "platform/fileio/documentfile.h"
+#include "platform/fileio/fileerrno.h"
 #include "platform/fileio/filesystem.h"
 #include "platform/rtf/documentruns.h"
 #include "platform/rtf/paragraphstructure.h"
@@ -25,6 +28,7 @@ namespace {
 constexpr int Ok = 0;
 constexpr int Unreadable = 1;
 constexpr int WrongUsage = 2;
+constexpr int WrittenNotSynced = 3;
 
 int usage()
 {
@@ -33,7 +37,9 @@ int usage()
                "       tarvex-rtf roundtrip IN OUT\n"
                "text prints one LF per line break; runs prints one JSON object per line: the runs\n"
                "(\"text\", formatting), then the paragraphs (\"paragraph\", alignment, indents,\n"
-               "list, cell).\n",
+               "list, cell).\n"
+               "Exit status: 0 done, 1 failed, 2 wrong usage, 3 OUT written but its folder\n"
+               "not synced to the disk, so it may not survive a crash.\n",
                stderr);
     return WrongUsage;
 }
@@ -58,7 +64,15 @@ int run(const QStringList &arguments)
     }
     if (command == u"roundtrip" && arguments.size() == 4) {
         const auto document = readDocumentFile(FileSystem::disk(), arguments[2]);
-        FileSystem::disk().replaceAtomically(arguments[3], rtf::writeRtf(*document));
+        try {
+            FileSystem::disk().replaceAtomically(arguments[3], rtf::writeRtf(*document));
+        } catch (const RuntimeFailure &failure) {
+            if (failure.number() != FolderNotSyncedNumber)
+                throw;
+            // The file is in place: a warning, not a failure.
+            std::fprintf(stderr, "tarvex-rtf: warning: %s\n", qPrintable(failure.reason()));
+            return WrittenNotSynced;
+        }
         return Ok;
     }
     return usage();

@@ -187,7 +187,7 @@ private:
     }
 
     // The rename lasts through a crash only once the folder is synced too. The file is in
-    // place by now, so this is told as a save that may not last rather than a failed one.
+    // place by now, so this is told as a file written that may not last, not a failed one.
     void syncFolder()
     {
         // A folder that may be written but not listed cannot be opened to sync it; that is
@@ -196,12 +196,7 @@ private:
             ::open(folderOf(m_target.real).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder.get() < 0 || ::fsync(folder.get()) == 0 || errno == EINVAL)
             return;
-        throw RuntimeFailure(FolderNotSyncedNumber,
-                             QStringLiteral("The file was written, but the system could not "
-                                            "sync its folder to the disk (%1), so the save "
-                                            "may not survive a crash or a power cut: ")
-                                     .arg(qt_error_string(errno)) +
-                                 m_target.path);
+        raiseFolderNotSynced(errno, m_target.path);
     }
 
     void abandon()

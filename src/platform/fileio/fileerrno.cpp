@@ -48,4 +48,14 @@ void raiseFileError(int errnoValue, FileAction action, const QString &path)
                          qt_error_string(errnoValue) + QStringLiteral(": ") + path);
 }
 
+void raiseFolderNotSynced(int errnoValue, const QString &path)
+{
+    throw RuntimeFailure(FolderNotSyncedNumber,
+                         QStringLiteral("The file was written, but the system could not sync "
+                                        "its folder to the disk (%1), so it may not survive a "
+                                        "crash or a power cut: ")
+                                 .arg(qt_error_string(errnoValue)) +
+                             path);
+}
+
 } // namespace tarvex

@@ -35,4 +35,9 @@ std::int32_t fileErrorNumber(int errnoValue, FileAction action);
 // Throws the RuntimeFailure for errno, with the system's reason for it.
 [[noreturn]] void raiseFileError(int errnoValue, FileAction action, const QString &path);
 
+// Throws FolderNotSyncedNumber for a file at path that is in place, with the system's reason
+// its folder could not be synced. The reason says the file was written: a warning that
+// whatever wrote it may give without calling the write failed.
+[[noreturn]] void raiseFolderNotSynced(int errnoValue, const QString &path);
+
 } // namespace tarvex

@@ -47,7 +47,9 @@ public:
     // A painter on the next page: the first call starts the job, each later one a new page.
     QPainter &nextPage();
     // Ends the job and hands it over: the PDF file is written, or the printer's queue is
-    // checked to hold the job. A job with nothing printed writes nothing.
+    // checked to hold the job. A job with nothing printed writes nothing. A PDF in its
+    // place whose folder could not be synced fails with FolderNotSyncedNumber, whose reason
+    // says the file was written.
     void finish();
 
 private:

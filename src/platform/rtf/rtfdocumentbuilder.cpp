@@ -481,10 +481,13 @@ void DocumentBuilder::mergeDown(OpenTable &t)
     };
     for (const Continuing &place : t.continuing) {
         const int column = place.left > 0 ? columnAfter(place.left) : 0;
+        // A cell of the first row has none above it to join.
+        if (place.row < 1 || column >= t.columns)
+            continue;
         const QTextTableCell cell = t.table->cellAt(place.row, column);
         const QTextTableCell above = t.table->cellAt(place.row - 1, column);
-        if (column >= t.columns || cell.column() != column || cell.row() != place.row ||
-            above.column() != column || above.columnSpan() != cell.columnSpan())
+        if (cell.column() != column || cell.row() != place.row || above.column() != column ||
+            above.columnSpan() != cell.columnSpan())
             continue;
         merge(*t.table, above.row(), column, place.row - above.row() + 1, cell.columnSpan());
     }

@@ -193,6 +193,12 @@ private slots:
                           "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\cell d\\cell\\row"
                           "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\cell f\\cell\\row")
             << "2 columns: 0,0 3x1 tall / 0,1 b / 1,1 d / 2,1 f";
+        QTest::newRow("merged down in the first row, with no cell above")
+            << QByteArray("\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+                          "\\trowd\\cellx1000\\cellx2000\\intbl c\\cell d\\cell\\row")
+            << "2 columns: 0,0 a / 0,1 b / 1,0 c / 1,1 d";
+        QTest::newRow("merged down in a table of one row left open")
+            << QByteArray("\\clvmrg\\cellx1000\\intbl a") << "1 columns: 0,0 a";
         QTest::newRow("merged down, then a column split below")
             << QByteArray(
                    "\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl tall\\cell b\\cell\\row"

@@ -2,6 +2,7 @@
 
 #include "platform/richtext/layoutcompletion.h"
 #include "platform/richtext/paragraphlayout.h"
+#include "platform/richtext/tablelayout.h"
 
 #include <QTextDocument>
 
@@ -11,7 +12,9 @@ namespace {
 
 void installQtLayout(QTextDocument &document)
 {
-    // With no layout set, the document makes Qt's own on the first request.
+    // With no layout set, the document makes Qt's own on the first request; it keeps data
+    // of its own with the tables.
+    forgetTableLayouts(*document.rootFrame());
     document.setDocumentLayout(nullptr);
     document.documentLayout();
     new LayoutCompletion(document);

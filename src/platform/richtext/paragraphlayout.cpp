@@ -14,6 +14,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
@@ -86,9 +87,22 @@ ParagraphLayout::ParagraphLayout(QTextDocument *document)
     connect(document, &QTextDocument::contentsChange, this, [this] { m_lengthsCurrent = false; });
 }
 
+namespace {
+
+bool onlyTables(const QTextFrame &frame)
+{
+    const QList<QTextFrame *> children = frame.childFrames();
+    return std::all_of(children.begin(), children.end(), [](const QTextFrame *child) {
+        return qobject_cast<const QTextTable *>(child) &&
+               child->frameFormat().position() == QTextFrameFormat::InFlow && onlyTables(*child);
+    });
+}
+
+} // namespace
+
 bool ParagraphLayout::suits(const QTextDocument &document)
 {
-    return document.rootFrame()->childFrames().isEmpty();
+    return onlyTables(*document.rootFrame());
 }
 
 ParagraphLayout::Frame ParagraphLayout::frame() const
@@ -118,7 +132,143 @@ qreal ParagraphLayout::top(int blockNumber) const
 
 void ParagraphLayout::place(const QTextBlock &block) const
 {
+    if (m_hasTables && isEmptyBlockAfterTable(block) && !isEmptyBlockBeforeTable(block)) {
+        // Beside the table's bottom right corner.
+        QTextTable *table = tableBefore(block);
+        const TableLayout &t = placedTable(*table);
+        QTextLayout *layout = block.layout();
+        layout->setPosition(QPointF(pixels(t.x + t.width()), pixels(t.y + t.height())) -
+                            QPointF(0, layout->boundingRect().height()));
+        return;
+    }
     block.layout()->setPosition(QPointF(frame().left, top(block.blockNumber())));
+}
+
+QTextTable *ParagraphLayout::tableOf(const QTextBlock &block) const
+{
+    return m_hasTables ? outermostTable(*document(), block.position()) : nullptr;
+}
+
+qreal ParagraphLayout::deviceScale() const
+{
+    return paintScale(paintDevice());
+}
+
+TableLayout &ParagraphLayout::placedTable(QTextTable &table) const
+{
+    TableLayout &t = TableLayout::of(table);
+    const Frame f = frame();
+    const qreal room = contentWidth();
+    const QTextLength width = table.format().width();
+    Units frameWidth = units(width.value(room));
+    if (width.type() == QTextLength::FixedLength)
+        frameWidth = units(pixels(frameWidth) * deviceScale());
+    if (!t.isSetUp(frameWidth, m_generation)) {
+        t.setUp(*this, frameWidth, m_generation);
+        noteTableSize(table);
+    }
+    const int first = document()->findBlock(table.firstPosition()).blockNumber();
+    const Units left = units(f.left), right = units(f.right);
+    t.x = left;
+    t.y = units(f.top) + m_heights.before(first);
+    if (right - left > t.width()) {
+        const Qt::Alignment align = table.format().alignment();
+        if (align & Qt::AlignRight)
+            t.x += right - t.width();
+        else if (align & Qt::AlignHCenter)
+            t.x += (right - t.width()) / 2;
+    }
+    return t;
+}
+
+void ParagraphLayout::noteTableSize(QTextTable &table) const
+{
+    const TableLayout &t = TableLayout::of(table);
+    const int first = document()->findBlock(table.firstPosition()).blockNumber();
+    Paragraph &p = m_paragraphs[size_t(first)];
+    if (m_heights.height(first) != t.height() || p.width != float(pixels(t.width()))) {
+        m_heights.set(first, t.height());
+        setWidth(p, float(pixels(t.width())));
+        if (!m_sizeReport.isActive())
+            m_sizeReport.start();
+    }
+}
+
+void ParagraphLayout::layOutTableRow(QTextTable &table, const QTextBlock &block) const
+{
+    forgetBounds();
+    TableLayout &t = placedTable(table);
+    t.layOutRow(*this, t.rowOf(block.position()));
+    // A paragraph the change made but no row took in has no place of its own.
+    const int n = block.blockNumber();
+    if (n != document()->findBlock(table.firstPosition()).blockNumber())
+        m_heights.set(n, 0);
+    Paragraph &p = m_paragraphs[size_t(n)];
+    if (p.dirty) {
+        p.dirty = false;
+        --m_dirtyCount;
+    }
+    noteTableSize(table);
+}
+
+void ParagraphLayout::layOutShownRows(QTextTable &table, qreal top, qreal bottom) const
+{
+    for (int tries = 0; tries < 8; ++tries) {
+        TableLayout &t = placedTable(table);
+        const QList<int> rows = t.rowsBetween(units(top) - t.y, units(bottom) - t.y);
+        bool laidOut = false;
+        for (const int row : rows) {
+            if (t.isRowDirty(row) || !t.rowHasLines(row)) {
+                t.layOutRow(*this, row);
+                laidOut = true;
+            }
+        }
+        noteTableSize(table);
+        if (!laidOut)
+            return;
+    }
+}
+
+CellLines ParagraphLayout::layOutCellLines(const QTextBlock &block, Units width,
+                                           bool measuring) const
+{
+    QTextLayout &layout = *block.layout();
+    const Lines lines = layOutLines(layout, block, 0, width);
+    CellLines result{lines.height, units(layout.minimumWidth()) + lines.margins,
+                     units(layout.maximumWidth()) + lines.margins};
+    if (measuring) {
+        QTextBlock(block).clearLayout();
+        return result;
+    }
+    const int n = block.blockNumber();
+    m_heights.set(n, 0);
+    Paragraph &p = m_paragraphs[size_t(n)];
+    p.spaceAbove = 0;
+    if (p.dirty) {
+        p.dirty = false;
+        --m_dirtyCount;
+    }
+    return result;
+}
+
+void ParagraphLayout::drawCellBlock(QPainter *painter, const PaintContext &context,
+                                    const QTextBlock &block) const
+{
+    drawBlock(painter, context, block, m_textClip);
+}
+
+qreal ParagraphLayout::itemTop(const QTextBlock &block) const
+{
+    if (QTextTable *table = tableOf(block))
+        return pixels(placedTable(*table).y);
+    return top(block.blockNumber()) - pixels(m_paragraphs[size_t(block.blockNumber())].spaceAbove);
+}
+
+QTextBlock ParagraphLayout::nextItem(const QTextBlock &block) const
+{
+    if (QTextTable *table = tableOf(block))
+        return document()->findBlock(table->lastPosition() + 1);
+    return block.next();
 }
 
 QTextBlock ParagraphLayout::blockAt(qreal y) const
@@ -139,9 +289,12 @@ void ParagraphLayout::updateSpaceAbove(const QTextBlock &block) const
 {
     const int n = block.blockNumber();
     Paragraph &p = m_paragraphs[size_t(n)];
+    if (tableOf(block))
+        return; // a cell's paragraphs have their places in the table
     Units space = 0;
     const QTextBlock previous = block.previous();
-    if (previous.isValid()) {
+    // A paragraph right after a table meets no margin.
+    if (previous.isValid() && !(m_hasTables && tableBefore(block))) {
         qreal margin =
             std::max(block.blockFormat().topMargin(), previous.blockFormat().bottomMargin());
         if (margin > 0)
@@ -174,6 +327,10 @@ bool ParagraphLayout::startLayOut(const QTextBlock &block) const
 
 void ParagraphLayout::layOut(const QTextBlock &block) const
 {
+    if (QTextTable *table = tableOf(block)) {
+        layOutTableRow(*table, block);
+        return;
+    }
     const int n = block.blockNumber();
     const Units oldHeight = m_heights.height(n);
     const float oldWidth = m_paragraphs[size_t(n)].width;
@@ -209,6 +366,10 @@ bool ParagraphLayout::capitalizes(const QList<QTextLayout::FormatRange> &formats
 
 void ParagraphLayout::measure(const QTextBlock &block) const
 {
+    if (tableOf(block)) {
+        layOut(block);
+        return;
+    }
     // A paragraph's own layout (block.layout()) stays with it once made, and costs most of
     // what a short paragraph holds even when its lines are cleared: a paragraph that is
     // not shown is laid out in a layout of its own text and formats, made for the while.
@@ -229,6 +390,31 @@ void ParagraphLayout::measure(const QTextBlock &block) const
 }
 
 void ParagraphLayout::layOutIn(QTextLayout &layout, const QTextBlock &block) const
+{
+    const Frame f = frame();
+    const Lines lines = layOutLines(layout, block, units(f.left), units(f.right));
+    const int n = block.blockNumber();
+    Paragraph &p = m_paragraphs[size_t(n)];
+    Units height = p.spaceAbove + lines.height;
+    if (m_hasTables) {
+        // Qt hides an empty paragraph before a table in the table's border, and one after it
+        // beside the table's corner.
+        if (isEmptyBlockBeforeTable(block)) {
+            const QTextBlock previous = block.previous();
+            const qreal above = previous.isValid() && !tableBefore(block)
+                                    ? previous.blockFormat().bottomMargin()
+                                    : 0;
+            height = units(std::max(above, block.blockFormat().topMargin()));
+        } else if (isEmptyBlockAfterTable(block)) {
+            height = 0;
+        }
+    }
+    m_heights.set(n, height);
+    setWidth(p, float(pixels(lines.widest)));
+}
+
+ParagraphLayout::Lines ParagraphLayout::layOutLines(QTextLayout &layout, const QTextBlock &block,
+                                                    Units frameLeft, Units frameRight) const
 {
     const QTextDocument &doc = *document();
     const QTextBlockFormat format = block.blockFormat();
@@ -258,10 +444,8 @@ void ParagraphLayout::layOutIn(QTextLayout &layout, const QTextBlock &block) con
     layout.setTextOption(option);
     const bool wrapsAnywhereToo = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
-    const Frame f = frame();
-    const Units frameLeft = units(f.left);
     const Units left0 = frameLeft + leftMargin;
-    const Units right0 = units(f.right) - rightMargin;
+    const Units right0 = frameRight - rightMargin;
     Units y = 0;
     Units bottom = 0;
     Units widest = 0;
@@ -302,10 +486,7 @@ void ParagraphLayout::layOutIn(QTextLayout &layout, const QTextBlock &block) con
         widest = std::max(widest, units(line.x() + line.naturalTextWidth()) + rightMargin);
     }
     layout.endLayout();
-    const int n = block.blockNumber();
-    Paragraph &p = m_paragraphs[size_t(n)];
-    m_heights.set(n, p.spaceAbove + std::max(y, bottom));
-    setWidth(p, float(pixels(widest)));
+    return {std::max(y, bottom), widest, leftMargin + rightMargin};
 }
 
 void ParagraphLayout::setWidth(Paragraph &paragraph, float width) const
@@ -369,7 +550,27 @@ void ParagraphLayout::resetAll()
     // The same for every paragraph: looked up once, not once a paragraph.
     const qreal width = contentWidth();
     const bool wraps = doc.defaultTextOption().wrapMode() != QTextOption::NoWrap;
+    ++m_generation;
+    m_hasTables = !doc.rootFrame()->childFrames().isEmpty();
+    // A table's paragraphs have no height of their own: the first holds the table's.
+    struct Table
+    {
+        std::size_t first, last;
+        Units height;
+    };
+    std::vector<Table> tables;
+    if (m_hasTables)
+        for (QTextFrame *frame : doc.rootFrame()->childFrames())
+            if (auto *table = qobject_cast<QTextTable *>(frame))
+                tables.push_back({size_t(doc.findBlock(table->firstPosition()).blockNumber()),
+                                  size_t(doc.findBlock(table->lastPosition()).blockNumber()),
+                                  table->rows() * units(m_lineEstimate + 4)});
+    auto nextTable = tables.cbegin();
     m_heights.assign(m_lengths.size(), [&](std::size_t n) {
+        while (nextTable != tables.cend() && nextTable->last < n)
+            ++nextTable;
+        if (nextTable != tables.cend() && nextTable->first <= n)
+            return n == nextTable->first ? nextTable->height : Units(0);
         setWidth(m_paragraphs[n], estimatedWidth(m_lengths[n], wraps));
         return units(estimate(m_lengths[n], width, wraps));
     });
@@ -436,6 +637,22 @@ void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded
         m_framesReported = true;
         emit framesAppeared();
     }
+    m_hasTables = !doc.rootFrame()->childFrames().isEmpty();
+    if (m_hasTables && !m_paragraphs.empty()) {
+        // The rows of the cells the change touched are laid out again; a change of formats
+        // alone may have changed the borders, and so the whole table.
+        for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
+            auto *table = qobject_cast<QTextTable *>(frame);
+            if (!table || table->lastPosition() + 1 < from ||
+                table->firstPosition() - 1 > from + charsAdded)
+                continue;
+            TableLayout &t = TableLayout::of(*table);
+            if (charsRemoved == charsAdded && charsAdded > 0)
+                t.invalidate();
+            else
+                t.markChanged(from, from + charsAdded);
+        }
+    }
     const QSizeF old = m_paragraphs.empty() ? QSizeF() : documentSize();
     const int count = doc.blockCount();
     const int length = doc.characterCount();
@@ -476,8 +693,7 @@ void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded
         return;
     // Where the paragraphs below kept their places, only the changed ones are repainted.
     const QSizeF now = documentSize();
-    const qreal changedTop =
-        whole ? 0 : top(first) - pixels(m_paragraphs[size_t(first)].spaceAbove);
+    const qreal changedTop = whole ? 0 : itemTop(firstBlock);
     const bool followersStayed = !whole && now.height() == old.height() && last + 1 < count;
     const qreal changedBottom = followersStayed ? top(last + 1) : qreal(INT_MAX);
     emit update(QRectF(0, changedTop, qreal(INT_MAX), changedBottom - changedTop + 1));
@@ -550,6 +766,11 @@ int ParagraphLayout::pageCount() const
 
 QRectF ParagraphLayout::frameBoundingRect(QTextFrame *frame) const
 {
+    auto *table = qobject_cast<QTextTable *>(frame);
+    if (table && table->parentFrame() == document()->rootFrame()) {
+        const TableLayout &t = placedTable(*table);
+        return QRectF(pixels(t.x), pixels(t.y), pixels(t.width()), pixels(t.height()));
+    }
     if (frame != document()->rootFrame())
         return {};
     return QRectF(QPointF(0, 0), documentSize());
@@ -560,6 +781,17 @@ QRectF ParagraphLayout::blockBoundingRect(const QTextBlock &block) const
     if (document()->pageSize().isNull() || !block.isValid() || !block.isVisible() ||
         block.blockNumber() >= int(m_paragraphs.size()))
         return {};
+    if (QTextTable *table = tableOf(block)) {
+        const TableLayout &t = placedTable(*table);
+        if (t.isRowDirty(t.rowOf(block.position())) || block.layout()->lineCount() == 0)
+            layOutTableRow(*table, block);
+        const TableLayout &placed = placedTable(*table);
+        const QTextLayout *layout = block.layout();
+        QRectF rect = layout->boundingRect();
+        rect.moveTopLeft(layout->position() + QPointF(pixels(placed.x), pixels(placed.y)) +
+                         placed.blockOffset(block.position()));
+        return rect;
+    }
     ensureLaidOut(block);
     place(block);
     const QTextLayout *layout = block.layout();
@@ -599,20 +831,37 @@ int ParagraphLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy)
             break;
         block = blockAt(point.y());
     }
+    const auto itemStart = [this](QTextBlock b) {
+        if (QTextTable *table = tableOf(b))
+            return document()->findBlock(table->firstPosition());
+        return b;
+    };
+    block = itemStart(block);
     if (block.previous().isValid())
-        block = block.previous();
+        block = itemStart(block.previous());
     // Qt's rules: a point above a paragraph's top margin is before it, one below its last
-    // line after it, at the start of the next; the first paragraph that the point is in
-    // gives the place.
+    // line after it, at the start of the next; the first paragraph or table that the point
+    // is in gives the place.
     Hit hit{HitKind::Before, block.position(), nullptr};
-    for (; block.isValid(); block = block.next()) {
-        const Hit found = hitBlock(block, point, accuracy);
+    for (; block.isValid(); block = nextItem(block)) {
+        Hit found;
+        if (QTextTable *table = tableOf(block)) {
+            found = placedTable(*table).hit(*this, units(point.x()), units(point.y()), accuracy);
+            noteTableSize(*table);
+        } else {
+            found = hitBlock(block, point, accuracy);
+            if (found.kind >= HitKind::Inside && m_hasTables && isEmptyBlockBeforeTable(block))
+                continue; // hidden in the table's border
+        }
         if (found.kind >= HitKind::Inside) {
             hit = found;
             break;
         }
-        if (found.kind == HitKind::Before)
+        if (found.kind == HitKind::Before) {
+            if (found.position < hit.position)
+                hit = found;
             break; // and so is every paragraph below
+        }
         if (found.position > hit.position)
             hit = found;
     }
@@ -629,34 +878,7 @@ ParagraphLayout::Hit ParagraphLayout::hitBlock(const QTextBlock &block, const QP
 {
     ensureLaidOut(block);
     place(block);
-    const QTextLayout *layout = block.layout();
-    const QRectF rect = layout->boundingRect().translated(layout->position());
-    if (point.y() < rect.top() - block.blockFormat().topMargin())
-        return {HitKind::Before, block.position(), nullptr};
-    if (point.y() > rect.bottom())
-        return {HitKind::After, block.position() + block.length(), nullptr};
-    const QPointF local = point - layout->position();
-    Hit hit{HitKind::Inside, block.position(), layout};
-    int offset = 0;
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        const QRectF box = line.naturalTextRect();
-        if (box.top() > local.y()) {
-            offset = std::min(offset, line.textStart());
-        } else if (box.bottom() <= local.y()) {
-            offset = std::max(offset, line.textStart() + line.textLength());
-        } else {
-            if (box.left() <= local.x() && box.right() >= local.x())
-                hit.kind = HitKind::Exact;
-            // An exact hit names the character under the point, for links.
-            offset = line.xToCursor(local.x(), accuracy == Qt::ExactHit
-                                                   ? QTextLine::CursorOnCharacter
-                                                   : QTextLine::CursorBetweenCharacters);
-            break;
-        }
-    }
-    hit.position += offset;
-    return hit;
+    return hitLines(block, point, accuracy);
 }
 
 void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
@@ -676,15 +898,45 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
         page.setRight(INT_MAX);
     }
     const QRectF textClip = context.clip.isValid() ? context.clip & page : page;
+    m_textClip = textClip;
     QTextBlock block = blockAt(clip.top());
+    if (QTextTable *table = tableOf(block))
+        block = document()->findBlock(table->firstPosition());
     m_firstDrawn = block.blockNumber();
-    for (; block.isValid(); block = block.next()) {
+    QTextBlock hiddenCaret; // in an empty paragraph under a table's border: drawn over it
+    for (; block.isValid(); block = nextItem(block)) {
+        if (QTextTable *table = tableOf(block)) {
+            layOutShownRows(*table, clip.top(), clip.bottom());
+            TableLayout &t = placedTable(*table);
+            if (pixels(t.y) > clip.bottom())
+                break;
+            t.draw(*this, painter, context, QPointF());
+            if (hiddenCaret.isValid()) {
+                hiddenCaret.layout()->drawCursor(painter, QPointF(),
+                                                 context.cursorPosition - hiddenCaret.position());
+                hiddenCaret = QTextBlock();
+            }
+            m_lastDrawn = document()->findBlock(table->lastPosition()).blockNumber();
+            continue;
+        }
         ensureLaidOut(block);
         place(block);
         const qreal y = block.layout()->position().y();
         if (y > clip.bottom())
             break;
-        drawBlock(painter, context, block, textClip);
+        if (m_hasTables && (isEmptyBlockAfterTable(block) || isEmptyBlockBeforeTable(block))) {
+            PaintContext hidden = context;
+            if (isEmptyBlockAfterTable(block))
+                hidden.selections.clear();
+            if (isEmptyBlockBeforeTable(block)) {
+                if (block.contains(context.cursorPosition))
+                    hiddenCaret = block;
+                hidden.cursorPosition = -1;
+            }
+            drawBlock(painter, hidden, block, textClip);
+        } else {
+            drawBlock(painter, context, block, textClip);
+        }
         m_lastDrawn = block.blockNumber();
     }
     painter->restore();

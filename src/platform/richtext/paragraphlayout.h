@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/richtext/blockheights.h"
+#include "platform/richtext/tablelayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
@@ -28,16 +29,17 @@ namespace tarvex {
 // memory; it is laid out again when it is shown. Those shown or asked about keep theirs
 // until many have gathered away from what was last drawn.
 //
-// Tables and other frames are beyond it: when a document gains one, framesAppeared() is
-// emitted so that the owner can hand the document to Qt's layout; until then their
-// paragraphs are laid out as if the frames were not there.
-class ParagraphLayout final : public QAbstractTextDocumentLayout
+// A table is one entry in the tree, as high as the table; TableLayout lays out its rows, the
+// rows edited or shown at once. Frames other than tables are beyond it: when a document
+// gains one, framesAppeared() is emitted so that the owner can hand the document to Qt's
+// layout; until then their paragraphs are laid out as if the frames were not there.
+class ParagraphLayout final : public QAbstractTextDocumentLayout, private CellParagraphs
 {
     Q_OBJECT
 public:
     explicit ParagraphLayout(QTextDocument *document);
 
-    // Whether the document can be laid out by this class: no tables or other frames.
+    // Whether the document can be laid out by this class: no frames but tables.
     static bool suits(const QTextDocument &document);
 
     void draw(QPainter *painter, const PaintContext &context) override;
@@ -78,19 +80,7 @@ private:
         bool dirty = true;
     };
 
-    enum class HitKind
-    {
-        Before,
-        After,
-        Inside,
-        Exact
-    };
-    struct Hit
-    {
-        HitKind kind;
-        int position;
-        const QTextLayout *layout; // the paragraph's the point is in
-    };
+    using Hit = FlowHit;
     Hit hitBlock(const QTextBlock &block, const QPointF &point, Qt::HitTestAccuracy accuracy) const;
 
     Frame frame() const;
@@ -100,6 +90,32 @@ private:
     void measure(const QTextBlock &block) const;
     // Lays the paragraph's lines out in layout, and gives it their height and width.
     void layOutIn(QTextLayout &layout, const QTextBlock &block) const;
+    struct Lines
+    {
+        Units height = 0;
+        Units widest = 0;  // with its right margin
+        Units margins = 0; // both sides'
+    };
+    // The lines between the edges of the flow that holds the paragraph.
+    Lines layOutLines(QTextLayout &layout, const QTextBlock &block, Units frameLeft,
+                      Units frameRight) const;
+
+    // Tables: each one's rows laid out by its TableLayout, as the paragraphs ask for them.
+    CellLines layOutCellLines(const QTextBlock &block, Units width, bool measuring) const override;
+    qreal deviceScale() const override;
+    void drawCellBlock(QPainter *painter, const PaintContext &context,
+                       const QTextBlock &block) const override;
+    QTextTable *tableOf(const QTextBlock &block) const;
+    // The table set up for the page and placed where the paragraphs before it end.
+    TableLayout &placedTable(QTextTable &table) const;
+    // Lays out the row that holds the block, and gives the table its height in the tree.
+    void layOutTableRow(QTextTable &table, const QTextBlock &block) const;
+    void layOutShownRows(QTextTable &table, qreal top, qreal bottom) const;
+    void noteTableSize(QTextTable &table) const;
+    // The top of the paragraph's place (its table's, for a paragraph of a cell).
+    qreal itemTop(const QTextBlock &block) const;
+    // The paragraph or table after the one at block.
+    QTextBlock nextItem(const QTextBlock &block) const;
     // Whether a layout of the paragraph's text and formats alone places its lines as the
     // paragraph's own layout does: no pictures, no marks that the paragraph's layout adds.
     bool measurableApart(const QTextBlock &block) const;
@@ -147,6 +163,9 @@ private:
     qreal m_lineEstimate = 16;
     qreal m_charEstimate = 8;
     bool m_framesReported = false;
+    bool m_hasTables = false;
+    int m_generation = 0; // of the page size, fonts and options the tables were set up for
+    mutable QRectF m_textClip;
     // Each paragraph's length at the last reset, and the document's; current until an edit.
     // A reset for a new page size, font or text option (a shown document gets all three)
     // then estimates from them without walking the paragraphs again.

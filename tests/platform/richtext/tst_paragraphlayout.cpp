@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 
 #include <functional>
 #include <memory>
@@ -196,6 +197,47 @@ QRectF rectOf(const QTextDocument &document, int paragraph)
     return document.documentLayout()->blockBoundingRect(document.findBlockByNumber(paragraph));
 }
 
+// A table as the RTF reader makes one: columns of fixed widths, collapsed borders that the
+// cells give themselves on each side, a padding of two pixels.
+QTextTable *readerTable(QTextCursor &cursor, int rows, const QList<qreal> &widths, qreal border = 1)
+{
+    QTextTableFormat format;
+    format.setCellPadding(2);
+    format.setCellSpacing(0);
+    format.setBorder(0);
+    format.setBorderCollapse(true);
+    QList<QTextLength> constraints;
+    for (const qreal width : widths)
+        constraints << QTextLength(QTextLength::FixedLength, width);
+    format.setColumnWidthConstraints(constraints);
+    QTextTable *table = cursor.insertTable(rows, int(widths.size()), format);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < int(widths.size()); ++c) {
+            QTextTableCellFormat cell;
+            const auto style = border > 0 ? QTextFrameFormat::BorderStyle_Solid
+                                          : QTextFrameFormat::BorderStyle_None;
+            cell.setBorder(border);
+            cell.setBorderStyle(style);
+            cell.setBorderBrush(QBrush(Qt::black));
+            table->cellAt(r, c).setFormat(cell);
+        }
+    }
+    return table;
+}
+
+// Each cell's text: a few words, more in later cells, so that rows differ in height.
+void fillCells(QTextTable *table, int wordCount = 3)
+{
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QTextCursor at = cell.firstCursorPosition();
+            at.insertText(words(wordCount + (r * 5 + c * 3) % 11));
+        }
+}
+
 // A point found on Qt's layout of a document.
 using Where = std::function<QPointF(const QTextDocument &)>;
 // What the user does to a control, and what the control then shows of it.
@@ -363,6 +405,80 @@ private slots:
             c.insertImage(scaled);
             c.insertText(QStringLiteral(" ") + words(12));
         }) << 300.0 << wordWrap;
+        // Tables as the RTF reader makes them.
+        QTest::newRow("a table between paragraphs") << Build([](QTextCursor &c) {
+            c.insertText(words(20));
+            c.insertBlock();
+            fillCells(readerTable(c, 3, {80, 120, 60}));
+            c.movePosition(QTextCursor::End);
+            c.insertText(words(12));
+        }) << 300.0 << wordWrap;
+        QTest::newRow("a table at the very start and end") << Build([](QTextCursor &c) {
+            fillCells(readerTable(c, 2, {90, 90}));
+        }) << 300.0 << wordWrap;
+        QTest::newRow("borders of each width, and none") << Build([](QTextCursor &c) {
+            c.insertText(words(3));
+            c.insertBlock();
+            QTextTable *table = readerTable(c, 3, {70, 70, 70});
+            fillCells(table);
+            QTextTableCellFormat thick;
+            thick.setBorder(4);
+            thick.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            thick.setBorderBrush(QBrush(Qt::red));
+            table->cellAt(1, 1).setFormat(thick);
+            QTextTableCellFormat none;
+            none.setBorder(0);
+            none.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+            table->cellAt(0, 2).setFormat(none);
+            c.movePosition(QTextCursor::End);
+            fillCells(readerTable(c, 2, {100, 100}, 0));
+        }) << 300.0 << wordWrap;
+        QTest::newRow("cells spanning rows and columns") << Build([](QTextCursor &c) {
+            c.insertText(words(4));
+            c.insertBlock();
+            QTextTable *table = readerTable(c, 4, {60, 80, 60, 50});
+            table->mergeCells(0, 0, 1, 3);
+            table->mergeCells(1, 1, 3, 1);
+            table->mergeCells(2, 2, 2, 2);
+            fillCells(table, 6);
+        }) << 320.0 << wordWrap;
+        QTest::newRow("paragraphs and a word too wide in cells") << Build([](QTextCursor &c) {
+            QTextTable *table = readerTable(c, 2, {60, 100});
+            QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+            cell.insertText(QStringLiteral("Subtotalling"));
+            cell = table->cellAt(0, 1).firstCursorPosition();
+            cell.insertText(words(5));
+            cell.insertBlock(margins(6, 4, 8, 0));
+            cell.insertText(words(9));
+            cell = table->cellAt(1, 1).firstCursorPosition();
+            QTextCharFormat big;
+            big.setFontPointSize(20);
+            cell.insertText(words(2), big);
+        }) << 300.0 << wordWrap;
+        QTest::newRow("a table in a cell") << Build([](QTextCursor &c) {
+            c.insertText(words(3));
+            c.insertBlock();
+            QTextTable *outer = readerTable(c, 2, {150, 110});
+            fillCells(outer);
+            QTextCursor cell = outer->cellAt(1, 0).lastCursorPosition();
+            cell.insertBlock();
+            fillCells(readerTable(cell, 2, {60, 60}));
+            cell.movePosition(QTextCursor::NextBlock);
+        }) << 320.0 << wordWrap;
+        QTest::newRow("shaded cells and borders apart") << Build([](QTextCursor &c) {
+            QTextTableFormat format;
+            format.setBorder(2);
+            format.setCellSpacing(3);
+            format.setCellPadding(4);
+            format.setBorderCollapse(false);
+            QTextTable *table = c.insertTable(2, 2, format);
+            QTextTableCellFormat shaded;
+            shaded.setBackground(Qt::darkBlue);
+            table->cellAt(0, 1).setFormat(shaded);
+            fillCells(table);
+            c.movePosition(QTextCursor::End);
+            c.insertText(words(5));
+        }) << 300.0 << wordWrap;
     }
 
     void linesAsQtPlacesThem()
@@ -494,6 +610,83 @@ private slots:
         // what the layout remembers of them must not outlive the edit.
         for (int n = 3; n >= 0; --n)
             ours->documentLayout()->blockBoundingRect(ours->findBlockByNumber(n));
+        QTextCursor cursor(ours.get());
+        edit(cursor);
+        compareLayouts(*ours, *freshCopy(*ours));
+    }
+
+    // Edits in and around tables re-lay the rows they touch; the result matches a layout from
+    // scratch.
+    void tableEditsLeaveTheLayoutOfAFreshDocument_data()
+    {
+        QTest::addColumn<Build>("edit");
+        const auto inCell = [](QTextCursor &c, int row, int column) {
+            QTextTable *t =
+                qobject_cast<QTextTable *>(c.document()->rootFrame()->childFrames().at(0));
+            c = t->cellAt(row, column).lastCursorPosition();
+        };
+        QTest::newRow("a letter in a cell") << Build([=](QTextCursor &c) {
+            inCell(c, 1, 1);
+            c.insertText(QStringLiteral("x"));
+        });
+        QTest::newRow("a cell's text growing its row") << Build([=](QTextCursor &c) {
+            inCell(c, 2, 0);
+            c.insertText(words(30));
+        });
+        QTest::newRow("a word wider than its column") << Build([=](QTextCursor &c) {
+            inCell(c, 0, 2);
+            c.insertText(QStringLiteral(" Subtotalling"));
+        });
+        QTest::newRow("a paragraph break in a cell") << Build([=](QTextCursor &c) {
+            inCell(c, 1, 0);
+            c.insertBlock();
+            c.insertText(words(4));
+        });
+        QTest::newRow("a row added") << Build([=](QTextCursor &c) {
+            QTextTable *t =
+                qobject_cast<QTextTable *>(c.document()->rootFrame()->childFrames().at(0));
+            t->insertRows(1, 1);
+            c = t->cellAt(1, 1).firstCursorPosition();
+            c.insertText(words(9));
+        });
+        QTest::newRow("a cell's text removed") << Build([=](QTextCursor &c) {
+            inCell(c, 2, 2);
+            c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        });
+        QTest::newRow("a table inserted") << Build([](QTextCursor &c) {
+            c.movePosition(QTextCursor::End);
+            c.insertBlock();
+            fillCells(readerTable(c, 2, {50, 90, 40}));
+        });
+        QTest::newRow("text before the table") << Build([](QTextCursor &c) {
+            c.setPosition(5);
+            c.insertText(words(25) + QStringLiteral("\n"));
+        });
+        QTest::newRow("a cell's borders changed") << Build([=](QTextCursor &c) {
+            QTextTable *t =
+                qobject_cast<QTextTable *>(c.document()->rootFrame()->childFrames().at(0));
+            QTextTableCellFormat thick;
+            thick.setBorder(5);
+            thick.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            t->cellAt(1, 1).setFormat(thick);
+        });
+    }
+
+    void tableEditsLeaveTheLayoutOfAFreshDocument()
+    {
+        QFETCH(Build, edit);
+        const auto ours = makeDocument(
+            [](QTextCursor &c) {
+                c.insertText(words(15));
+                c.insertBlock();
+                fillCells(readerTable(c, 4, {70, 110, 60}));
+                c.movePosition(QTextCursor::End);
+                c.insertText(words(20));
+            },
+            true, 300, QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (QTextBlock b = ours->begin(); b.isValid(); b = b.next())
+            ours->documentLayout()->blockBoundingRect(b);
         QTextCursor cursor(ours.get());
         edit(cursor);
         compareLayouts(*ours, *freshCopy(*ours));
@@ -687,6 +880,46 @@ private slots:
         QTest::newRow("left of the lines") << spaced << Where([=](const QTextDocument &d) {
             return QPointF(1, lineOf(d, 1, 1).center().y());
         });
+        const Build table([](QTextCursor &c) {
+            c.insertText(words(8));
+            c.insertBlock();
+            QTextTable *t = readerTable(c, 3, {80, 100, 70});
+            t->mergeCells(1, 0, 2, 1);
+            fillCells(t);
+            QTextCursor cell = t->cellAt(0, 1).lastCursorPosition();
+            cell.insertBlock();
+            fillCells(readerTable(cell, 1, {40, 40}));
+            c.movePosition(QTextCursor::End);
+            c.insertText(words(8));
+        });
+        const auto cellAt = [](const QTextDocument &d, int row, int column) {
+            QTextTable *t = qobject_cast<QTextTable *>(d.rootFrame()->childFrames().at(0));
+            const QTextBlock block = d.findBlock(t->cellAt(row, column).firstPosition());
+            return d.documentLayout()->blockBoundingRect(block);
+        };
+        QTest::newRow("in a cell's line")
+            << table << Where([=](const QTextDocument &d) { return cellAt(d, 0, 0).center(); });
+        QTest::newRow("in a cell below its text") << table << Where([=](const QTextDocument &d) {
+            return cellAt(d, 0, 2).bottomLeft() + QPointF(3, 4);
+        });
+        QTest::newRow("in a cell spanning rows") << table << Where([=](const QTextDocument &d) {
+            return cellAt(d, 1, 0).bottomLeft() + QPointF(5, 12);
+        });
+        QTest::newRow("on a row's border") << table << Where([=](const QTextDocument &d) {
+            return QPointF(cellAt(d, 1, 1).center().x(), cellAt(d, 1, 1).top() - 2);
+        });
+        QTest::newRow("in a table in a cell") << table << Where([=](const QTextDocument &d) {
+            QTextTable *t = qobject_cast<QTextTable *>(d.rootFrame()->childFrames().at(0));
+            QTextTable *inner = qobject_cast<QTextTable *>(t->childFrames().at(0));
+            const QTextBlock block = d.findBlock(inner->cellAt(0, 1).firstPosition());
+            return d.documentLayout()->blockBoundingRect(block).center();
+        });
+        QTest::newRow("left of a table") << table << Where([=](const QTextDocument &d) {
+            return QPointF(1, cellAt(d, 0, 0).center().y());
+        });
+        QTest::newRow("right of a table") << table << Where([=](const QTextDocument &d) {
+            return QPointF(295, cellAt(d, 2, 2).center().y());
+        });
     }
 
     void hitsAsQts()
@@ -783,6 +1016,13 @@ private slots:
                 }
             });
         };
+        QTest::addRow("a table in a cell") << Build([](QTextCursor &c) {
+            QTextTable *outer = readerTable(c, 2, {150, 100}, 2);
+            fillCells(outer);
+            QTextCursor cell = outer->cellAt(0, 1).lastCursorPosition();
+            cell.insertBlock();
+            fillCells(readerTable(cell, 2, {40, 50}));
+        }) << false;
         for (const bool selected : {false, true}) {
             const char *how = selected ? ", selected" : "";
             QTest::addRow("bullets%s", how) << list(QTextListFormat::ListDisc, {}) << selected;
@@ -807,6 +1047,26 @@ private slots:
             }) << selected;
             QTest::addRow("justified paragraphs%s", how) << Build([](QTextCursor &c) {
                 paragraphs(c, {aligned(Qt::AlignJustify), aligned(Qt::AlignJustify)}, 45);
+            }) << selected;
+            QTest::addRow("a table of borders and shading%s", how) << Build([](QTextCursor &c) {
+                c.insertText(words(4));
+                c.insertBlock();
+                QTextTable *table = readerTable(c, 3, {70, 90, 60});
+                QTextTableCellFormat thick;
+                thick.setBorder(3);
+                thick.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                thick.setBorderBrush(QBrush(Qt::red));
+                thick.setBackground(Qt::yellow);
+                table->cellAt(1, 1).setFormat(thick);
+                QTextTableCellFormat dotted;
+                dotted.setBorder(2);
+                dotted.setBorderStyle(QTextFrameFormat::BorderStyle_Dashed);
+                dotted.setBorderBrush(QBrush(Qt::darkGreen));
+                table->cellAt(2, 0).setFormat(dotted);
+                table->mergeCells(0, 1, 1, 2);
+                fillCells(table);
+                c.movePosition(QTextCursor::End);
+                c.insertText(words(6));
             }) << selected;
             QTest::addRow("right-to-left paragraphs%s", how) << Build([](QTextCursor &c) {
                 paragraphs(c, {rightToLeft(), rightToLeft()});

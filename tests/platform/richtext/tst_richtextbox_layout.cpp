@@ -245,28 +245,47 @@ private slots:
             qAbs(edit.verticalScrollBar()->maximum() + edit.viewport()->height() - height) <= 2);
     }
 
-    // Tables are laid out by Qt's own layout: a document with one starts there, and a
-    // document that gains one moves there, keeping its text and its caret.
-    void tablesGoToQtsLayout()
+    // Tables are laid out by the program's layout, other frames by Qt's: a document with a
+    // frame starts there, and a document that gains one moves there; either keeps its text,
+    // and its caret in the new frame.
+    void framesOtherThanTablesGoToQtsLayout_data()
     {
-        QTextDocument withTable;
-        QTextCursor(&withTable).insertTable(2, 2);
-        installLayout(withTable);
-        QVERIFY(!qobject_cast<ParagraphLayout *>(withTable.documentLayout()));
+        QTest::addColumn<bool>("table");
+        QTest::newRow("a table") << true;
+        QTest::newRow("a frame") << false;
+    }
+
+    void framesOtherThanTablesGoToQtsLayout()
+    {
+        QFETCH(bool, table);
+        const auto insert = [table](QTextCursor &cursor) {
+            if (table)
+                cursor.insertTable(2, 2);
+            else
+                cursor.insertFrame(QTextFrameFormat());
+        };
+        const auto ours = [](const QTextDocument &document) {
+            return qobject_cast<ParagraphLayout *>(document.documentLayout()) != nullptr;
+        };
+        QTextDocument withFrame;
+        QTextCursor at(&withFrame);
+        insert(at);
+        installLayout(withFrame);
+        QCOMPARE(ours(withFrame), table);
 
         ShownBox shown;
         RichTextBox &box = shown.box;
         QTextEdit &edit = shown.edit;
         box.setText(QStringLiteral("first\r\nsecond"));
-        QVERIFY(qobject_cast<ParagraphLayout *>(box.document().documentLayout()));
+        QVERIFY(ours(box.document()));
         box.setSelStart(5);
         QTextCursor cursor = edit.textCursor();
-        cursor.insertTable(2, 2);
+        insert(cursor);
         edit.setTextCursor(cursor);
-        QTRY_VERIFY(!qobject_cast<ParagraphLayout *>(box.document().documentLayout()));
+        QTRY_COMPARE(ours(box.document()), table);
         QTest::keyClicks(&edit, QStringLiteral("cell"));
         const QTextCursor caret = edit.textCursor();
-        QVERIFY(caret.currentTable());
+        QVERIFY(caret.currentFrame() != box.document().rootFrame());
         QCOMPARE(caret.block().text(), QStringLiteral("cell"));
         QVERIFY(caret.block().layout()->lineCount() > 0);
         QVERIFY(edit.viewport()->rect().contains(edit.cursorRect()));

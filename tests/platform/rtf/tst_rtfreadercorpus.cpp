@@ -59,6 +59,12 @@ constexpr OwnReading ownReadings[] = {
     // that knows \ud shows that version alone. LibreOffice shows both.
     {"rtfpipe-Test01.rtf", "same but different: \"[G][\u0393]\"",
      "same but different: \"[\u0393]\""},
+    // LibreOffice keeps each place below the first row of a cell merged down as a cell of its
+    // own, hidden under the merged one, and writes an empty line for each. Here the merged
+    // cell is one cell, one line: no caret stands in the places it covers.
+    {"striprtf-issue_29_bad.rtf", "Стан НР\n\n\n\nПочаток діапазону", "Стан НР\nПочаток діапазону"},
+    {"striprtf-issue_29_bad.rtf", "Термін дії, задіяння НР\n\n\n\n66",
+     "Термін дії, задіяння НР\n66"},
 };
 
 // LibreOffice's text with this reader's own readings in place of its.

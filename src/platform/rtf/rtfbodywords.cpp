@@ -257,7 +257,13 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         // A row's last cell ends with \cell; text after it still belongs to that row.
         if (m_highSurrogate || !m_bytes.isEmpty() || m_builder.paragraphHasContent())
             endParagraph(true);
-        m_builder.endRow(keyword == Keyword::Row ? 1 : std::max(2, p.tableDepth()));
+        if (keyword == Keyword::Row) {
+            m_builder.endRow(1);
+            break;
+        }
+        // A table inside a cell defines each row after its cells, and only that row.
+        m_builder.endRow(std::max(2, p.tableDepth()), &m_nestedRow);
+        m_nestedRow.cells.clear();
         break;
     case Keyword::Line:
         emitUnit(QChar::LineSeparator);
@@ -316,7 +322,7 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         emitUnit(0x200F);
         break;
     default:
-        if (keyword >= Keyword::CellBorderTop && keyword <= Keyword::CellVerticalMergeNext) {
+        if (keyword >= Keyword::CellBorderTop && keyword <= Keyword::CellPaddingRight) {
             paragraphBorderWord(p, keyword, n);
             rowDefinitionWord(keyword, token);
         }

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <tuple>
 
 namespace tarvex::rtf {
 
@@ -274,14 +275,20 @@ void DocumentBuilder::openTable(const RowDefinition *row)
     format.setBorder(0);
     format.setBorderCollapse(true);
     OpenTable table;
-    if (row)
+    if (row) {
         for (const CellDefinition &cell : row->cells)
             table.grid.push_back(cell.right);
+        // A table that starts left of the margin reaches past the edge of the page, where a
+        // pane has nothing to show: it starts at the edge, its columns as wide as they are.
+        table.left = row->left;
+        if (row->left > 0)
+            format.setLeftMargin(row->left / 15.0);
+    }
     table.columns = std::max<int>(1, int(table.grid.size()));
     const size_t depth = m_tables.size();
     const int rows = depth < m_lastTableRows.size() ? m_lastTableRows[depth] : 1;
     table.table = m_cursor.insertTable(rows, table.columns, format);
-    setColumnWidths(*table.table, table.grid);
+    setColumnWidths(table);
     m_tables.push_back(std::move(table));
     startRow(m_tables.back(), row ? *row : RowDefinition());
     shapeCell(m_tables.back());
@@ -326,7 +333,7 @@ void DocumentBuilder::enterNextCell(const RowDefinition *row)
             ++t.columns;
             if (!t.grid.empty()) {
                 t.grid.push_back(t.grid.back() + 1440); // an inch, as the boundary is not given
-                setColumnWidths(*t.table, t.grid);
+                setColumnWidths(t);
             }
         }
         inOrder = next == t.column + t.span;
@@ -407,7 +414,7 @@ void DocumentBuilder::addBoundary(OpenTable &t, int boundary)
         if (cell.row() == r && cell.column() + cell.columnSpan() - 1 == widened)
             merge(*t.table, r, cell.column(), cell.rowSpan(), cell.columnSpan() + 1);
     }
-    setColumnWidths(*t.table, t.grid);
+    setColumnWidths(t);
     t.moved = true;
 }
 
@@ -424,7 +431,8 @@ void DocumentBuilder::shapeCell(OpenTable &t)
     std::array<CellBorder, 4> borders = cell.borders;
     if (!cell.ownRightSide && t.cell + 1 == t.definition.cells.size())
         borders[RightSide] = t.definition.rightEdge;
-    // Every side is set, a side without a border too: Qt's defaults differ between versions.
+    // Every side is set, a side without a border or padding too: Qt's defaults differ between
+    // versions.
     QTextTableCellFormat format;
     for (int side = TopSide; side <= RightSide; ++side) {
         const CellSideProperties &names = cellSideProperties[side];
@@ -432,9 +440,80 @@ void DocumentBuilder::shapeCell(OpenTable &t)
         format.setProperty(names.style, int(borders[side].style));
         format.setProperty(names.brush, QBrush(borders[side].color));
     }
+    format.setLeftPadding(cell.leftPadding);
+    format.setRightPadding(cell.rightPadding);
     if (cell.background)
         format.setBackground(*cell.background);
     t.table->cellAt(t.row, column).setFormat(format);
+}
+
+void DocumentBuilder::defineEndedRow(OpenTable &t, const RowDefinition &row)
+{
+    const int entered = t.column + t.span;
+    if (t.grid.empty()) {
+        // The first row defined makes the grid: a column for each of its cells, and for each
+        // cell beyond them the inch a cell without a boundary gets.
+        for (const CellDefinition &cell : row.cells)
+            t.grid.push_back(cell.right);
+        while (int(t.grid.size()) < t.columns)
+            t.grid.push_back(t.grid.back() + 1440);
+        if (t.columns < int(t.grid.size()))
+            t.table->appendColumns(int(t.grid.size()) - t.columns);
+        t.columns = t.definedColumns = int(t.grid.size());
+        t.left = row.left;
+        QTextTableFormat format = t.table->format();
+        if (row.left > 0)
+            format.setLeftMargin(row.left / 15.0);
+        t.table->setFormat(format);
+        setColumnWidths(t);
+    }
+    // Cells that stand a column each where the row defines them stay; else the row's text
+    // is taken out and put back in the cells as defined, the cells beyond its last one in it.
+    bool inPlace = row.cells.size() <= t.grid.size();
+    for (size_t k = 0; inPlace && k < row.cells.size(); ++k)
+        inPlace = onGrid(t, row.cells[k].right) == t.grid[k];
+    // A cell's first paragraph keeps its format apart: a part of a paragraph taken out
+    // carries none.
+    struct Taken
+    {
+        QTextDocumentFragment text;
+        QTextBlockFormat format;
+    };
+    std::vector<Taken> taken;
+    if (!inPlace) {
+        for (int column = 0; column < entered; ++column) {
+            const QTextTableCell cell = t.table->cellAt(t.row, column);
+            QTextCursor text = cell.firstCursorPosition();
+            const QTextBlockFormat format = text.blockFormat();
+            text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            taken.push_back({text.selection(), format});
+            text.removeSelectedText();
+        }
+        // The columns this row's cells added, as they came, are the definition's to make.
+        if (t.columns > t.definedColumns) {
+            t.table->removeColumns(t.definedColumns, t.columns - t.definedColumns);
+            t.columns = t.definedColumns;
+            t.grid.resize(size_t(t.definedColumns));
+        }
+        t.moved = true;
+    }
+    startRow(t, row);
+    for (t.cell = 0; t.cell < t.placement.size(); ++t.cell)
+        shapeCell(t);
+    t.cell = t.placement.size() - 1;
+    for (size_t k = 0; k < taken.size(); ++k) {
+        QTextCursor into =
+            t.table->cellAt(t.row, t.placement[std::min(k, t.cell)].first).lastCursorPosition();
+        if (k > t.cell)
+            into.insertBlock(taken[k].format);
+        else
+            into.setBlockFormat(taken[k].format);
+        if (!taken[k].text.isEmpty())
+            into.insertFragment(taken[k].text);
+    }
+    std::tie(t.column, t.span) = t.placement.back();
+    t.definedColumns = t.columns;
+    m_cursor = t.table->cellAt(t.row, t.column).lastCursorPosition();
 }
 
 void DocumentBuilder::mergeRow(OpenTable &t)
@@ -503,17 +582,17 @@ bool DocumentBuilder::merge(QTextTable &table, int row, int column, int rows, in
     return true;
 }
 
-void DocumentBuilder::setColumnWidths(QTextTable &table, const std::vector<int> &grid)
+void DocumentBuilder::setColumnWidths(const OpenTable &t)
 {
     QList<QTextLength> widths;
-    int left = 0;
-    for (const int right : grid) {
-        widths << QTextLength(QTextLength::FixedLength, (right - left) / 15.0);
+    int left = t.left;
+    for (const int right : t.grid) {
+        widths << QTextLength(QTextLength::FixedLength, std::max(right - left, 1) / 15.0);
         left = right;
     }
-    QTextTableFormat format = table.format();
+    QTextTableFormat format = t.table->format();
     format.setColumnWidthConstraints(widths);
-    table.setFormat(format);
+    t.table->setFormat(format);
 }
 
 void DocumentBuilder::endCell(QTextBlockFormat format, const ListItem *item)
@@ -528,13 +607,15 @@ void DocumentBuilder::endCell(QTextBlockFormat format, const ListItem *item)
     m_paragraphHasContent = false;
 }
 
-void DocumentBuilder::endRow(int depth)
+void DocumentBuilder::endRow(int depth, const RowDefinition *definedAfter)
 {
     if (m_note || m_tables.empty())
         return;
     while (int(m_tables.size()) > std::max(depth, 1))
         closeTable();
     insertHeldParagraph();
+    if (definedAfter && m_tables.size() >= 2 && !definedAfter->cells.empty())
+        defineEndedRow(m_tables.back(), *definedAfter);
     mergeRow(m_tables.back());
     m_tables.back().rowEnded = true;
     m_tables.back().cellEnded = false;

@@ -71,8 +71,9 @@ public:
     // the next cell.
     void endCell(QTextBlockFormat format, const ListItem *item = nullptr);
     // Ends the row of the table at depth (closing deeper ones); the next content at that depth
-    // opens a new row.
-    void endRow(int depth);
+    // opens a new row. A table inside a cell gets its row's definition here, after the row's
+    // cells: they are then laid out as the row defines them.
+    void endRow(int depth, const RowDefinition *definedAfter = nullptr);
     int tableDepth() const { return int(m_tables.size()); }
     // True when the list called key has been made: its format is needed no more.
     bool hasList(const ListKey &key) const { return m_lists.count(key) > 0; }
@@ -121,6 +122,8 @@ private:
         // The right boundary of each column in twips, empty for a table no row defines; the
         // row's definition, the first column and the span of each of its cells.
         std::vector<int> grid;
+        int left = 0;           // where the first column starts, in twips like the grid
+        int definedColumns = 0; // of a table whose rows are defined after their cells
         RowDefinition definition;
         std::vector<std::pair<int, int>> placement;
         size_t cell = 0;    // the defined cell being filled
@@ -140,12 +143,14 @@ private:
     void addBoundary(OpenTable &t, int boundary);
     // Merges the defined cell at the current place over its span and gives it its format.
     void shapeCell(OpenTable &t);
+    // Lays out the row whose cells came one a column as row defines them.
+    void defineEndedRow(OpenTable &t, const RowDefinition &row);
     // The row's cells that continue the one before or above are merged into it.
     void mergeRow(OpenTable &t);
     // The cells that continue the one above are merged into it, once the grid is complete.
     void mergeDown(OpenTable &t);
     bool merge(QTextTable &table, int row, int column, int rows, int columns);
-    static void setColumnWidths(QTextTable &table, const std::vector<int> &grid);
+    static void setColumnWidths(const OpenTable &t);
     // Cells merged and columns added in all: each costs Qt a new grid, so a file that asks
     // for ever more is read with the rest unmerged.
     int m_structureBudget = 4096;

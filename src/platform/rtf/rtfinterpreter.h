@@ -175,6 +175,7 @@ private:
     std::array<bool, 4> m_cellSideGiven{};
     int m_borderTarget = -1; // the border that \brdr words describe, -1 none of these
     int m_cellBackground = -1, m_cellPattern = -1, m_cellShading = -1;
+    int m_rowGap = -1, m_cellPaddingLeft = -1, m_cellPaddingRight = -1; // twips, -1 unset
     bool m_cellContinuesLeft = false, m_cellContinuesAbove = false;
     int m_footnotes = 0;
     struct Field

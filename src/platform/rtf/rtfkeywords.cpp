@@ -221,6 +221,11 @@ Table makeTable()
         {"clmrg", K::CellMergeNext},
         {"clvmgf", K::CellVerticalMergeFirst},
         {"clvmrg", K::CellVerticalMergeNext},
+        {"trleft", K::RowLeft},
+        {"trgaph", K::RowGap},
+        // Word's cell padding words swap their sides: \clpadt is the left one.
+        {"clpadt", K::CellPaddingLeft},
+        {"clpadr", K::CellPaddingRight},
 
         {"pngblip", K::PngBlip},
         {"wmetafile", K::WindowsMetafile},

@@ -128,7 +128,8 @@ enum class Keyword
     TableDepth,
     RowDefaults,
     CellBoundary,
-    // cell and row frames, shading and merges (rtftablewords.cpp)
+    // cell and row frames, shading, merges, the row's place and the cells' padding
+    // (rtftablewords.cpp)
     CellBorderTop,
     CellBorderLeft,
     CellBorderBottom,
@@ -155,6 +156,10 @@ enum class Keyword
     CellMergeNext,
     CellVerticalMergeFirst,
     CellVerticalMergeNext,
+    RowLeft,
+    RowGap,
+    CellPaddingLeft,
+    CellPaddingRight,
     // pictures
     PngBlip,
     JpegBlip,

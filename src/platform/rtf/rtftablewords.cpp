@@ -12,6 +12,7 @@ using internal::maxIndentTwips;
 namespace {
 
 constexpr int maxBorderTwips = 255; // the widest border word processors write
+constexpr int maxPaddingTwips = 31680;
 constexpr double twipsPerPixel = 15;
 
 QColor mixed(const QColor &pattern, const QColor &background, double share)
@@ -41,6 +42,8 @@ void Interpreter::rowDefinitionWord(Keyword keyword, const Token &token)
         // body keep their own definition: only theirs is laid out.
         m_definingNested = state().para.tableDepth() >= 2;
         definedRow().cells.clear();
+        definedRow().left = 0;
+        m_rowGap = m_cellPaddingLeft = m_cellPaddingRight = -1;
         m_borderWords = {};
         m_cellSideGiven = {};
         m_borderTarget = -1;
@@ -111,6 +114,18 @@ void Interpreter::rowDefinitionWord(Keyword keyword, const Token &token)
     case Keyword::CellVerticalMergeNext:
         m_cellContinuesAbove = true;
         break;
+    case Keyword::RowLeft:
+        definedRow().left = std::clamp(n, -maxIndentTwips, maxIndentTwips);
+        break;
+    case Keyword::RowGap:
+        m_rowGap = std::clamp(n, 0, maxPaddingTwips);
+        break;
+    case Keyword::CellPaddingLeft:
+        m_cellPaddingLeft = std::clamp(n, 0, maxPaddingTwips);
+        break;
+    case Keyword::CellPaddingRight:
+        m_cellPaddingRight = std::clamp(n, 0, maxPaddingTwips);
+        break;
     default: // the first cell of a merge is any cell the next ones continue
         break;
     }
@@ -141,7 +156,8 @@ void Interpreter::endCellDefinition(int right)
     CellDefinition cell;
     // Cells end to the right of the one before: a boundary at or before it would leave a
     // cell no room.
-    cell.right = first ? std::max(right, 1) : std::max(right, row.cells.back().right + 1);
+    cell.right =
+        first ? std::max({right, row.left + 1, 1}) : std::max(right, row.cells.back().right + 1);
     // A side the cell does not frame itself takes the row's border there; the inner vertical
     // one stands between cells, and the left of this cell is the right of the one before.
     const size_t rowLeft = rowBorderBase + 1, rowRight = rowBorderBase + 3;
@@ -165,6 +181,13 @@ void Interpreter::endCellDefinition(int right)
     } else if (m_cellBackground > 0) {
         cell.background = color(m_cellBackground, Qt::white);
     }
+    // Half the gap between cells pads each side of their text, unless a cell pads its own;
+    // a row that gives no gap has none.
+    const auto padding = [this](int own) {
+        return std::max(own >= 0 ? own : m_rowGap, 0) / twipsPerPixel;
+    };
+    cell.leftPadding = padding(m_cellPaddingLeft);
+    cell.rightPadding = padding(m_cellPaddingRight);
     cell.continuesLeft = m_cellContinuesLeft && !first;
     cell.continuesAbove = m_cellContinuesAbove;
     row.cells.push_back(cell);
@@ -175,6 +198,7 @@ void Interpreter::endCellDefinition(int right)
     }
     m_borderTarget = -1;
     m_cellBackground = m_cellPattern = m_cellShading = -1;
+    m_cellPaddingLeft = m_cellPaddingRight = -1;
     m_cellContinuesLeft = m_cellContinuesAbove = false;
 }
 

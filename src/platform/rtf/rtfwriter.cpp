@@ -356,7 +356,15 @@ private:
         m_lastRowKey = key;
         const RtfOutput::Place from = m_out.place();
         m_out.controlWord("\\trowd");
-        m_out.controlWord("\\trgaph", 108);
+        // Half the gap between cells is the padding of the first cell's text; a cell padded
+        // otherwise says so itself.
+        const QTextTableCellFormat first = table.cellAt(row, 0).format().toTableCellFormat();
+        const int gap = first.hasProperty(QTextFormat::TableCellLeftPadding)
+                            ? twipsFromPixels(first.leftPadding())
+                            : 108;
+        m_out.controlWord("\\trgaph", gap);
+        if (const int left = twipsFromPixels(table.format().leftMargin()); left != 0)
+            m_out.controlWord("\\trleft", left);
         for (int column = 0; column < table.columns(); ++column) {
             const QTextTableCell cell = table.cellAt(row, column);
             if (cell.column() < column)
@@ -365,7 +373,7 @@ private:
                 m_out.controlWord("\\clvmrg");
             else if (cell.rowSpan() > 1)
                 m_out.controlWord("\\clvmgf");
-            writeCellFormat(cell.format().toTableCellFormat());
+            writeCellFormat(cell.format().toTableCellFormat(), gap);
             const int last = column + cell.columnSpan() - 1;
             m_out.controlWord("\\cellx", boundaries[static_cast<std::size_t>(last)]);
         }
@@ -404,8 +412,21 @@ private:
             colorIndex(format.background().color());
     }
 
-    void writeCellFormat(const QTextTableCellFormat &format)
+    void writeCellFormat(const QTextTableCellFormat &format, int gap)
     {
+        // Word's cell padding words swap their sides: \\clpadt is the left one.
+        const auto padding = [&](QTextFormat::Property property, const char *word,
+                                 const char *unit) {
+            if (!format.hasProperty(property))
+                return;
+            const int twips = twipsFromPixels(format.doubleProperty(property));
+            if (twips == gap)
+                return;
+            m_out.controlWord(word, twips);
+            m_out.controlWord(unit, 3); // in twips
+        };
+        padding(QTextFormat::TableCellLeftPadding, "\\clpadt", "\\clpadft");
+        padding(QTextFormat::TableCellRightPadding, "\\clpadr", "\\clpadfr");
         for (const Side &side : sides(format)) {
             if (!drawn(side))
                 continue;
@@ -445,7 +466,7 @@ private:
         constexpr double textWidth = 9360; // twips: 6.5 inches
         const QList<QTextLength> widths = table.format().columnWidthConstraints();
         std::vector<int> boundaries;
-        int right = 0;
+        int right = twipsFromPixels(table.format().leftMargin());
         for (int column = 0; column < table.columns(); ++column) {
             double width = textWidth / table.columns();
             if (column < widths.size()) {

@@ -45,19 +45,28 @@ QString cellLook(const QTextTableCell &cell)
     return parts.join(QStringLiteral(" | "));
 }
 
-QTextTable *firstTable(const QTextDocument &document)
+// The document's first table, or at depth 2 the first table in that one's cells...
+QTextTable *firstTable(const QTextDocument &document, int depth = 1)
 {
-    for (QTextFrame *frame : document.rootFrame()->childFrames())
-        if (auto *table = qobject_cast<QTextTable *>(frame))
-            return table;
-    return nullptr;
+    QTextFrame *outer = document.rootFrame();
+    for (int level = 0; outer && level < depth; ++level) {
+        QTextFrame *found = nullptr;
+        for (QTextFrame *frame : outer->childFrames()) {
+            if (qobject_cast<QTextTable *>(frame)) {
+                found = frame;
+                break;
+            }
+        }
+        outer = found;
+    }
+    return qobject_cast<QTextTable *>(outer);
 }
 
-// Every cell's look, row by row, of the document's first table.
-QStringList tableLook(const QTextDocument &document)
+// Every cell's look, row by row, of the document's first table at depth.
+QStringList tableLook(const QTextDocument &document, int depth = 1)
 {
     QStringList looks;
-    const QTextTable *table = firstTable(document);
+    const QTextTable *table = firstTable(document, depth);
     if (!table)
         return {QStringLiteral("no table")};
     for (int row = 0; row < table->rows(); ++row)
@@ -68,9 +77,9 @@ QStringList tableLook(const QTextDocument &document)
 }
 
 // Every cell once, row by row: its place, its span and its text, cells joined by " / ".
-QString tableCells(const QTextDocument &document)
+QString tableCells(const QTextDocument &document, int depth = 1)
 {
-    const QTextTable *table = firstTable(document);
+    const QTextTable *table = firstTable(document, depth);
     if (!table)
         return QStringLiteral("no table");
     QStringList cells;
@@ -240,6 +249,135 @@ private slots:
         QVERIFY2(written.contains("\\cellx1500\\cellx4500") &&
                      written.contains("\\cellx3000\\cellx4500"),
                  written.constData());
+    }
+
+    void rowsStartWhereTheFileSays_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("moved right, the text a gap in")
+            << QByteArray("\\trowd\\trgaph90\\trleft1440\\cellx3240\\cellx5040\\intbl a\\cell "
+                          "b\\cell\\row")
+            << "left 96 | widths 120 120 | padding 6/6 6/6";
+        QTest::newRow("left of the margin, as Word writes it: held at the page's edge")
+            << QByteArray("\\trowd\\trgaph108\\trleft-108\\cellx1692\\cellx3492\\intbl a\\cell "
+                          "b\\cell\\row")
+            << "left 0 | widths 120 120 | padding 7.2/7.2 7.2/7.2";
+        QTest::newRow("a cell padded its own way")
+            << QByteArray("\\trowd\\trgaph90\\clpadt30\\clpadft3\\clpadr0\\clpadfr3\\cellx1800"
+                          "\\cellx3600\\intbl a\\cell b\\cell\\row")
+            << "left 0 | widths 120 120 | padding 2/0 6/6";
+        QTest::newRow("no gap given") << QByteArray("\\trowd\\cellx1800\\intbl a\\cell\\row")
+                                      << "left 0 | widths 120 | padding 0/0";
+    }
+    void rowsStartWhereTheFileSays()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, place);
+        const auto placeOf = [](const QTextDocument &document) {
+            const QTextTable *table = firstTable(document);
+            if (!table)
+                return QStringLiteral("no table");
+            QStringList widths, paddings;
+            for (const QTextLength &length : table->format().columnWidthConstraints())
+                widths << QString::number(length.rawValue());
+            const auto padding = [](const QTextTableCellFormat &format,
+                                    QTextFormat::Property side) {
+                return format.hasProperty(side) ? QString::number(format.doubleProperty(side))
+                                                : QStringLiteral("-");
+            };
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCellFormat format =
+                    table->cellAt(0, column).format().toTableCellFormat();
+                paddings << padding(format, QTextFormat::TableCellLeftPadding) + u'/' +
+                                padding(format, QTextFormat::TableCellRightPadding);
+            }
+            return QStringLiteral("left %1 | widths %2 | padding %3")
+                .arg(table->format().leftMargin())
+                .arg(widths.join(u' '), paddings.join(u' '));
+        };
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(tableFile(rows), document));
+        QCOMPARE(placeOf(document), place);
+        QTextDocument again;
+        QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
+        QCOMPARE(placeOf(again), place);
+    }
+
+    // A table inside a cell defines each row after its cells, in \\nesttableprops: its rows
+    // are laid out, framed and filled as those of a table in the body.
+    void nestedTablesAreDrawnAsTheFileSays_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<QStringList>("looks");
+        QTest::addColumn<QString>("widths");
+        const QString none = QStringLiteral("- | - | - | - | no fill");
+        QTest::newRow("framed, filled and as wide as defined")
+            << QByteArray(
+                   "\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd"
+                   "\\trgaph90\\trleft300\\clbrdrb\\brdrs\\brdrw30\\brdrcf1\\cellx2100\\clcbpat2"
+                   "\\cellx3900\\nestrow}{\\nonesttables\\par}")
+            << "2 columns: 0,0 a / 0,1 b"
+            << QStringList{"0,0: - | - | 2 solid #ff0000 | - | no fill",
+                           "0,1: - | - | - | - | #000080"}
+            << "left 20 | 120 120";
+        QTest::newRow("boundaries that move from row to row")
+            << QByteArray(
+                   "\\intbl\\itap2 Item\\nestcell Amount\\nestcell{\\*\\nesttableprops\\trowd"
+                   "\\cellx1500\\cellx4500\\nestrow}{\\nonesttables\\par}\\intbl\\itap2 "
+                   "Subtotal\\nestcell "
+                   "10\\nestcell{\\*\\nesttableprops\\trowd\\cellx3000\\cellx4500"
+                   "\\nestrow}{\\nonesttables\\par}")
+            << "3 columns: 0,0 Item / 0,1 1x2 Amount / 1,0 1x2 Subtotal / 1,2 10"
+            << QStringList{"0,0: " + none, "0,1: " + none, "0,2: " + none,
+                           "1,0: " + none, "1,1: " + none, "1,2: " + none}
+            << "left 0 | 100 100 100";
+        QTest::newRow("merged across and down")
+            << QByteArray(
+                   "\\intbl\\itap2 wide\\nestcell\\nestcell tall\\nestcell{\\*\\nesttableprops"
+                   "\\trowd\\clmgf\\cellx1500\\clmrg\\cellx3000\\clvmgf\\cellx4500\\nestrow}"
+                   "{\\nonesttables\\par}\\intbl\\itap2 a\\nestcell b\\nestcell\\nestcell{\\*"
+                   "\\nesttableprops\\trowd\\cellx1500\\cellx3000\\clvmrg\\cellx4500\\nestrow}"
+                   "{\\nonesttables\\par}")
+            << "3 columns: 0,0 1x2 wide / 0,2 2x1 tall / 1,0 a / 1,1 b"
+            << QStringList{"0,0: " + none, "0,1: " + none, "0,2: " + none,
+                           "1,0: " + none, "1,1: " + none, "1,2: " + none}
+            << "left 0 | 100 100 100";
+    }
+    void nestedTablesAreDrawnAsTheFileSays()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, cells);
+        QFETCH(QStringList, looks);
+        QFETCH(QString, widths);
+        const auto widthsOf = [](const QTextDocument &document) {
+            const QTextTable *table = firstTable(document, 2);
+            if (!table)
+                return QStringLiteral("no table");
+            QStringList texts;
+            for (const QTextLength &length : table->format().columnWidthConstraints())
+                texts << QString::number(length.rawValue());
+            return QStringLiteral("left %1 | ").arg(table->format().leftMargin()) +
+                   texts.join(u' ');
+        };
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(tableFile("\\trowd\\cellx6000\\pard\\intbl before\\par " + rows +
+                                       "\\pard\\intbl\\itap1 after\\cell\\row"),
+                             document));
+        QCOMPARE(tableCells(document, 2), cells);
+        QCOMPARE(tableLook(document, 2), looks);
+        QCOMPARE(widthsOf(document), widths);
+        // The outer cell holds its text before and after the table.
+        const QString outer = tableCells(document);
+        QVERIFY2(outer.startsWith(u"1 columns: 0,0 before\uFDD0") && outer.endsWith(u"\uFDD1after"),
+                 qPrintable(outer));
+
+        QTextDocument again;
+        QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
+        QCOMPARE(tableCells(again, 2), cells);
+        QCOMPARE(tableLook(again, 2), looks);
+        QCOMPARE(widthsOf(again), widths);
     }
 
     // LibreOffice reads the frames and fills we write, and writes them in its own RTF.

@@ -1,12 +1,12 @@
 // Tables' cells framed and filled as a file gives them: read, written back and read again,
 // and through LibreOffice, which reads our file and writes its own.
 
+#include "libreoffice.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,7 +14,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
-#include <QUrl>
 
 using namespace tarvex;
 
@@ -105,6 +104,52 @@ const char *const colors = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\
 QByteArray tableFile(const QByteArray &rows)
 {
     return QByteArray("{\\rtf1\\ansi") + colors + rows + "\\pard after\\par}";
+}
+
+// Where the document's first table at depth starts, how wide its columns are (to the pixel)
+// and how its first row's cells pad their text on the left and the right ("-" where a cell
+// does not say).
+QString tablePlace(const QTextDocument &document, int depth = 1)
+{
+    const QTextTable *table = firstTable(document, depth);
+    if (!table)
+        return QStringLiteral("no table");
+    QStringList widths, paddings;
+    for (const QTextLength &length : table->format().columnWidthConstraints())
+        widths << QString::number(std::round(length.rawValue())); // LibreOffice's are a twip off
+    const auto padding = [](const QTextTableCellFormat &format, QTextFormat::Property side) {
+        return format.hasProperty(side) ? QString::number(format.doubleProperty(side))
+                                        : QStringLiteral("-");
+    };
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCellFormat format = table->cellAt(0, column).format().toTableCellFormat();
+        paddings << padding(format, QTextFormat::TableCellLeftPadding) + u'/' +
+                        padding(format, QTextFormat::TableCellRightPadding);
+    }
+    return QStringLiteral("left %1 | widths %2 | padding %3")
+        .arg(table->format().leftMargin())
+        .arg(widths.join(u' '), paddings.join(u' '));
+}
+
+// The document as LibreOffice reads our RTF of it and writes it in its own, read again.
+void throughLibreOffice(const QTextDocument &document, QTextDocument &read)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile written(dir.filePath(QStringLiteral("in/table.rtf")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("in")));
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(rtf::writeRtf(document));
+    written.close();
+    runLibreOffice(soffice, dir.filePath(QStringLiteral("profile")),
+                   {QStringLiteral("--convert-to"), QStringLiteral("rtf")},
+                   dir.filePath(QStringLiteral("out")), {written.fileName()});
+    QFile theirs(dir.filePath(QStringLiteral("out/table.rtf")));
+    QVERIFY(theirs.open(QIODevice::ReadOnly));
+    QVERIFY(rtf::readRtf(theirs.readAll(), read));
 }
 
 } // namespace
@@ -274,37 +319,15 @@ private slots:
     {
         QFETCH(QByteArray, rows);
         QFETCH(QString, place);
-        const auto placeOf = [](const QTextDocument &document) {
-            const QTextTable *table = firstTable(document);
-            if (!table)
-                return QStringLiteral("no table");
-            QStringList widths, paddings;
-            for (const QTextLength &length : table->format().columnWidthConstraints())
-                widths << QString::number(length.rawValue());
-            const auto padding = [](const QTextTableCellFormat &format,
-                                    QTextFormat::Property side) {
-                return format.hasProperty(side) ? QString::number(format.doubleProperty(side))
-                                                : QStringLiteral("-");
-            };
-            for (int column = 0; column < table->columns(); ++column) {
-                const QTextTableCellFormat format =
-                    table->cellAt(0, column).format().toTableCellFormat();
-                paddings << padding(format, QTextFormat::TableCellLeftPadding) + u'/' +
-                                padding(format, QTextFormat::TableCellRightPadding);
-            }
-            return QStringLiteral("left %1 | widths %2 | padding %3")
-                .arg(table->format().leftMargin())
-                .arg(widths.join(u' '), paddings.join(u' '));
-        };
         QTextDocument document;
         QVERIFY(rtf::readRtf(tableFile(rows), document));
-        QCOMPARE(placeOf(document), place);
+        QCOMPARE(tablePlace(document), place);
         QTextDocument again;
         QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
-        QCOMPARE(placeOf(again), place);
+        QCOMPARE(tablePlace(again), place);
     }
 
-    // A table inside a cell defines each row after its cells, in \\nesttableprops: its rows
+    // A table inside a cell defines each row after its cells, in \nesttableprops: its rows
     // are laid out, framed and filled as those of a table in the body.
     void nestedTablesAreDrawnAsTheFileSays_data()
     {
@@ -383,11 +406,6 @@ private slots:
     // LibreOffice reads the frames and fills we write, and writes them in its own RTF.
     void framesGoThroughLibreOffice()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
         QTextDocument document;
         QVERIFY(rtf::readRtf(
             tableFile("\\trowd\\clbrdrt\\brdrs\\brdrw30\\brdrcf1\\clbrdrl\\brdrs\\brdrw15"
@@ -405,26 +423,47 @@ private slots:
         QCOMPARE(looks.first(),
                  "0,0: 2 solid #ff0000 | 1 solid #000000 | 1 solid #000000 | 1 solid "
                  "#000000 | #000080");
-        QFile written(dir.filePath(QStringLiteral("in/table.rtf")));
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("in")));
-        QVERIFY(written.open(QIODevice::WriteOnly));
-        written.write(rtf::writeRtf(document));
-        written.close();
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(soffice, {QStringLiteral("-env:UserInstallation=") +
-                                    QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                                QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                QStringLiteral("--convert-to"), QStringLiteral("rtf"),
-                                QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")),
-                                written.fileName()});
-        QVERIFY2(process.waitForFinished(240000), "LibreOffice did not finish");
-        QFile theirs(dir.filePath(QStringLiteral("out/table.rtf")));
-        QVERIFY2(theirs.open(QIODevice::ReadOnly), process.readAll().constData());
         QTextDocument read;
-        QVERIFY(rtf::readRtf(theirs.readAll(), read));
+        throughLibreOffice(document, read);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(tableCells(read), cells);
         QCOMPARE(tableLook(read), looks);
+    }
+
+    // LibreOffice reads where a table starts, a table inside its cell with its frames, fills,
+    // merges, widths and padding, and writes them in its own RTF. (It puts a row whose cells
+    // are padded by the gap between them that gap further left: the table here has none.)
+    void placesAndNestedTablesGoThroughLibreOffice()
+    {
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(
+            tableFile(
+                "\\trowd\\trleft1440\\cellx7440\\pard\\intbl before\\par\\intbl\\itap2 "
+                "Item\\nestcell Amount\\nestcell{\\*\\nesttableprops\\trowd\\trgaph90\\clbrdrb"
+                "\\brdrs\\brdrw30\\brdrcf1\\cellx1500\\clcbpat2\\cellx4500\\nestrow}{\\nonesttables"
+                "\\par}\\intbl\\itap2 Subtotal\\nestcell 10\\nestcell{\\*\\nesttableprops\\trowd"
+                "\\trgaph90\\cellx3000\\cellx4500\\nestrow}{\\nonesttables\\par}\\pard\\intbl"
+                "\\itap1 after\\cell\\row"),
+            document));
+        const QString outer = tablePlace(document);
+        QCOMPARE(outer, "left 96 | widths 400 | padding 0/0");
+        const QString inner = tablePlace(document, 2);
+        QCOMPARE(inner, "left 0 | widths 100 100 100 | padding 6/6 6/6 6/6");
+        const QString cells = tableCells(document, 2);
+        QCOMPARE(cells, "3 columns: 0,0 Item / 0,1 1x2 Amount / 1,0 1x2 Subtotal / 1,2 10");
+        const QStringList looks = tableLook(document, 2);
+        QCOMPARE(looks.first(), "0,0: - | - | 2 solid #ff0000 | - | no fill");
+        QCOMPARE(looks.at(1), "0,1: - | - | - | - | #000080");
+
+        QTextDocument read;
+        throughLibreOffice(document, read);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(tablePlace(read), outer);
+        QCOMPARE(tablePlace(read, 2), inner);
+        QCOMPARE(tableCells(read, 2), cells);
+        QCOMPARE(tableLook(read, 2), looks);
     }
 };
 

@@ -278,17 +278,13 @@ void DocumentBuilder::openTable(const RowDefinition *row)
     if (row) {
         for (const CellDefinition &cell : row->cells)
             table.grid.push_back(cell.right);
-        // A table that starts left of the margin reaches past the edge of the page, where a
-        // pane has nothing to show: it starts at the edge, its columns as wide as they are.
         table.left = row->left;
-        if (row->left > 0)
-            format.setLeftMargin(row->left / 15.0);
     }
     table.columns = std::max<int>(1, int(table.grid.size()));
     const size_t depth = m_tables.size();
     const int rows = depth < m_lastTableRows.size() ? m_lastTableRows[depth] : 1;
     table.table = m_cursor.insertTable(rows, table.columns, format);
-    setColumnWidths(table);
+    placeColumns(table);
     m_tables.push_back(std::move(table));
     startRow(m_tables.back(), row ? *row : RowDefinition());
     shapeCell(m_tables.back());
@@ -333,7 +329,7 @@ void DocumentBuilder::enterNextCell(const RowDefinition *row)
             ++t.columns;
             if (!t.grid.empty()) {
                 t.grid.push_back(t.grid.back() + 1440); // an inch, as the boundary is not given
-                setColumnWidths(t);
+                placeColumns(t);
             }
         }
         inOrder = next == t.column + t.span;
@@ -414,7 +410,7 @@ void DocumentBuilder::addBoundary(OpenTable &t, int boundary)
         if (cell.row() == r && cell.column() + cell.columnSpan() - 1 == widened)
             merge(*t.table, r, cell.column(), cell.rowSpan(), cell.columnSpan() + 1);
     }
-    setColumnWidths(t);
+    placeColumns(t);
     t.moved = true;
 }
 
@@ -461,11 +457,7 @@ void DocumentBuilder::defineEndedRow(OpenTable &t, const RowDefinition &row)
             t.table->appendColumns(int(t.grid.size()) - t.columns);
         t.columns = t.definedColumns = int(t.grid.size());
         t.left = row.left;
-        QTextTableFormat format = t.table->format();
-        if (row.left > 0)
-            format.setLeftMargin(row.left / 15.0);
-        t.table->setFormat(format);
-        setColumnWidths(t);
+        placeColumns(t);
     }
     // Cells that stand a column each where the row defines them stay; else the row's text
     // is taken out and put back in the cells as defined, the cells beyond its last one in it.
@@ -582,7 +574,7 @@ bool DocumentBuilder::merge(QTextTable &table, int row, int column, int rows, in
     return true;
 }
 
-void DocumentBuilder::setColumnWidths(const OpenTable &t)
+void DocumentBuilder::placeColumns(const OpenTable &t)
 {
     QList<QTextLength> widths;
     int left = t.left;
@@ -592,6 +584,10 @@ void DocumentBuilder::setColumnWidths(const OpenTable &t)
     }
     QTextTableFormat format = t.table->format();
     format.setColumnWidthConstraints(widths);
+    // A table that starts left of the margin reaches past the edge of the page, where a pane
+    // has nothing to show: it starts at the edge, its columns as wide as they are.
+    if (t.left > 0)
+        format.setLeftMargin(t.left / 15.0);
     t.table->setFormat(format);
 }
 

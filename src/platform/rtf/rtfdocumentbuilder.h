@@ -150,7 +150,8 @@ private:
     // The cells that continue the one above are merged into it, once the grid is complete.
     void mergeDown(OpenTable &t);
     bool merge(QTextTable &table, int row, int column, int rows, int columns);
-    static void setColumnWidths(const OpenTable &t);
+    // Gives the table its left edge and its columns' widths, as the grid has them.
+    static void placeColumns(const OpenTable &t);
     // Cells merged and columns added in all: each costs Qt a new grid, so a file that asks
     // for ever more is read with the rest unmerged.
     int m_structureBudget = 4096;

@@ -414,7 +414,7 @@ private:
 
     void writeCellFormat(const QTextTableCellFormat &format, int gap)
     {
-        // Word's cell padding words swap their sides: \\clpadt is the left one.
+        // Word's cell padding words swap their sides: \clpadt is the left one.
         const auto padding = [&](QTextFormat::Property property, const char *word,
                                  const char *unit) {
             if (!format.hasProperty(property))

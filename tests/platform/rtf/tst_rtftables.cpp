@@ -334,7 +334,7 @@ private slots:
         QTest::addColumn<QByteArray>("rows");
         QTest::addColumn<QString>("cells");
         QTest::addColumn<QStringList>("looks");
-        QTest::addColumn<QString>("widths");
+        QTest::addColumn<QString>("place");
         const QString none = QStringLiteral("- | - | - | - | no fill");
         QTest::newRow("framed, filled and as wide as defined")
             << QByteArray(
@@ -344,7 +344,7 @@ private slots:
             << "2 columns: 0,0 a / 0,1 b"
             << QStringList{"0,0: - | - | 2 solid #ff0000 | - | no fill",
                            "0,1: - | - | - | - | #000080"}
-            << "left 20 | 120 120";
+            << "left 20 | widths 120 120 | padding 6/6 6/6";
         QTest::newRow("boundaries that move from row to row")
             << QByteArray(
                    "\\intbl\\itap2 Item\\nestcell Amount\\nestcell{\\*\\nesttableprops\\trowd"
@@ -355,7 +355,7 @@ private slots:
             << "3 columns: 0,0 Item / 0,1 1x2 Amount / 1,0 1x2 Subtotal / 1,2 10"
             << QStringList{"0,0: " + none, "0,1: " + none, "0,2: " + none,
                            "1,0: " + none, "1,1: " + none, "1,2: " + none}
-            << "left 0 | 100 100 100";
+            << "left 0 | widths 100 100 100 | padding 0/0 0/0 0/0";
         QTest::newRow("merged across and down")
             << QByteArray(
                    "\\intbl\\itap2 wide\\nestcell\\nestcell tall\\nestcell{\\*\\nesttableprops"
@@ -366,31 +366,21 @@ private slots:
             << "3 columns: 0,0 1x2 wide / 0,2 2x1 tall / 1,0 a / 1,1 b"
             << QStringList{"0,0: " + none, "0,1: " + none, "0,2: " + none,
                            "1,0: " + none, "1,1: " + none, "1,2: " + none}
-            << "left 0 | 100 100 100";
+            << "left 0 | widths 100 100 100 | padding 0/0 0/0 0/0";
     }
     void nestedTablesAreDrawnAsTheFileSays()
     {
         QFETCH(QByteArray, rows);
         QFETCH(QString, cells);
         QFETCH(QStringList, looks);
-        QFETCH(QString, widths);
-        const auto widthsOf = [](const QTextDocument &document) {
-            const QTextTable *table = firstTable(document, 2);
-            if (!table)
-                return QStringLiteral("no table");
-            QStringList texts;
-            for (const QTextLength &length : table->format().columnWidthConstraints())
-                texts << QString::number(length.rawValue());
-            return QStringLiteral("left %1 | ").arg(table->format().leftMargin()) +
-                   texts.join(u' ');
-        };
+        QFETCH(QString, place);
         QTextDocument document;
         QVERIFY(rtf::readRtf(tableFile("\\trowd\\cellx6000\\pard\\intbl before\\par " + rows +
                                        "\\pard\\intbl\\itap1 after\\cell\\row"),
                              document));
         QCOMPARE(tableCells(document, 2), cells);
         QCOMPARE(tableLook(document, 2), looks);
-        QCOMPARE(widthsOf(document), widths);
+        QCOMPARE(tablePlace(document, 2), place);
         // The outer cell holds its text before and after the table.
         const QString outer = tableCells(document);
         QVERIFY2(outer.startsWith(u"1 columns: 0,0 before\uFDD0") && outer.endsWith(u"\uFDD1after"),
@@ -400,7 +390,7 @@ private slots:
         QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
         QCOMPARE(tableCells(again, 2), cells);
         QCOMPARE(tableLook(again, 2), looks);
-        QCOMPARE(widthsOf(again), widths);
+        QCOMPARE(tablePlace(again, 2), place);
     }
 
     // LibreOffice reads the frames and fills we write, and writes them in its own RTF.

@@ -1,6 +1,8 @@
 #include "platform/richtext/paragraphlayout.h"
 
 #include "platform/richtext/inlinepictures.h"
+#include "platform/richtext/paragraphrules.h"
+#include "platform/richtext/tableaders.h"
 #include "platform/rtf/rtflists.h"
 
 #include <QElapsedTimer>
@@ -301,6 +303,7 @@ void ParagraphLayout::updateSpaceAbove(const QTextBlock &block) const
             margin *= paintScale(paintDevice());
         space = units(margin);
     }
+    space += units(paragraphRulesRoom(block, paintScale(paintDevice())));
     m_heights.set(n, m_heights.height(n) - p.spaceAbove + space);
     p.spaceAbove = std::int32_t(space);
 }
@@ -1008,7 +1011,11 @@ void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
     if (block.textList() && layout->lineCount() > 0)
         drawListMarker(painter, context, block, markerSelection);
     layout->draw(painter, QPointF(), selections, textClip);
-    if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+    const QColor text = context.palette.color(QPalette::Text);
+    drawTabLeaders(painter, block, paintDevice(), selections, text);
+    if (hasParagraphRules(block))
+        drawParagraphRules(painter, block, paintScale(paintDevice()), text);
+    else if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
         drawTrailingRule(painter, context, block);
 
     // While an input method composes, the caret is named by its place in the composition

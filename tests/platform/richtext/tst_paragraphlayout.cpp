@@ -2,6 +2,7 @@
 // the same width, put every line at the same place; and after edits, the layout matches a
 // layout made from scratch.
 #include "platform/richtext/paragraphlayout.h"
+#include "platform/rtf/rtfblockproperties.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -243,11 +244,51 @@ using Where = std::function<QPointF(const QTextDocument &)>;
 // What the user does to a control, and what the control then shows of it.
 using Act = std::function<QString(QTextEdit &)>;
 
+// The pixels where two paintings differ.
+QList<QPoint> differences(const QImage &a, const QImage &b)
+{
+    QList<QPoint> out;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                out.append(QPoint(x, y));
+    return out;
+}
+
+// The longest run of pixels of the row that pass.
+int longestRun(const QImage &image, int y, const std::function<bool(QRgb)> &passes)
+{
+    int longest = 0;
+    int run = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        run = passes(image.pixel(x, y)) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// A paragraph "Name<tab>value" whose one tab stop, at 200 px, has the leader, in red text.
+Build leaderForm(QTextOption::TabType type, QChar leader)
+{
+    return [=](QTextCursor &c) {
+        QTextBlockFormat format;
+        format.setLeftMargin(15);
+        format.setTabPositions({QTextOption::Tab(200, type, u'.')});
+        if (leader != u' ')
+            format.setProperty(rtf::TabLeadersProperty, QString(leader));
+        c.setBlockFormat(format);
+        QTextCharFormat red;
+        red.setForeground(Qt::red);
+        c.insertText(QStringLiteral("Name\t12.50 value\tpast the stops"), red);
+    };
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Build)
 Q_DECLARE_METATYPE(Where)
 Q_DECLARE_METATYPE(Act)
+Q_DECLARE_METATYPE(QTextOption::TabType)
 
 class TestParagraphLayout : public QObject
 {
@@ -535,6 +576,176 @@ private slots:
             }
         QVERIFY(ruled > 200);
         QCOMPARE(images[0], images[1]);
+    }
+
+    // A tab stop's leader fills the room its tab takes, and nothing else, in the text's
+    // colour (the selection's where selected): dots, hyphens and middle dots as marks along
+    // the baseline, a line where the font underlines, a thick line twice as heavy.
+    void drawsLeadersAcrossTheirTabs_data()
+    {
+        QTest::addColumn<QTextOption::TabType>("type");
+        QTest::addColumn<QChar>("leader");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("dots, right tab") << QTextOption::RightTab << QChar(u'.') << false;
+        QTest::newRow("hyphens, centre tab") << QTextOption::CenterTab << QChar(u'-') << false;
+        QTest::newRow("middle dots, left tab") << QTextOption::LeftTab << QChar(u'\u00b7') << false;
+        QTest::newRow("a line, decimal tab") << QTextOption::DelimiterTab << QChar(u'_') << false;
+        QTest::newRow("a thick line") << QTextOption::LeftTab << QChar(u'=') << false;
+        QTest::newRow("a line, selected") << QTextOption::RightTab << QChar(u'_') << true;
+        QTest::newRow("dots, selected") << QTextOption::LeftTab << QChar(u'.') << true;
+    }
+    void drawsLeadersAcrossTheirTabs()
+    {
+        QFETCH(QTextOption::TabType, type);
+        QFETCH(QChar, leader);
+        QFETCH(bool, selected);
+        const auto paint = [&](QChar leaderShown, QRectF *gap, qreal *baseline) {
+            const auto document =
+                makeDocument(leaderForm(type, leaderShown), true, 400, QTextOption::WordWrap);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.palette.setColor(QPalette::Text, Qt::black);
+            if (selected) {
+                QAbstractTextDocumentLayout::Selection selection;
+                selection.cursor = QTextCursor(document.get());
+                selection.cursor.select(QTextCursor::Document);
+                selection.format.setBackground(Qt::darkBlue);
+                selection.format.setForeground(Qt::yellow);
+                context.selections.append(selection);
+            }
+            const QImage image = painted(*document, context);
+            const QTextLayout *layout = document->firstBlock().layout();
+            const QTextLine line = layout->lineAt(0);
+            const QPointF at = layout->position();
+            *gap = QRectF(QPointF(at.x() + line.cursorToX(4), at.y() + line.y()),
+                          QPointF(at.x() + line.cursorToX(5), at.y() + line.y() + line.height()));
+            *baseline = at.y() + line.y() + line.ascent();
+            return image;
+        };
+        QRectF gap;
+        qreal baseline = 0;
+        const QImage plain = paint(u' ', &gap, &baseline);
+        const QImage led = paint(leader, &gap, &baseline);
+        QVERIFY2(gap.width() > 60, "the tab leaves room to fill");
+
+        const QList<QPoint> changed = differences(plain, led);
+        QVERIFY(!changed.isEmpty());
+        const QColor color = selected ? Qt::yellow : Qt::red;
+        for (const QPoint &p : changed) {
+            QVERIFY2(gap.adjusted(-1, 0, 1, 0).contains(p), "drawn in the tab's room alone");
+            // Smoothed edges mix the colour with the background, never with another.
+            const QColor pixel = led.pixelColor(p);
+            QVERIFY2(selected ? pixel.red() == pixel.green()
+                              : pixel.green() == pixel.blue() && pixel.red() > pixel.green(),
+                     "in the text's colour");
+        }
+        const auto full = [&](QRgb rgb) { return QColor(rgb) == color; };
+        const auto rowsFilled = [&](qreal part) {
+            int rows = 0;
+            for (int y = int(gap.top()); y < int(gap.bottom()); ++y)
+                rows += longestRun(led, y, full) >= part * gap.width();
+            return rows;
+        };
+        if (leader == u'_' || leader == u'=') {
+            QVERIFY2(rowsFilled(0.95) >= (leader == u'=' ? 2 : 1), "a line across the room");
+            for (const QPoint &p : changed)
+                QVERIFY2(p.y() >= int(baseline), "under the text's baseline");
+        } else {
+            QCOMPARE(rowsFilled(0.3), 0); // marks apart, not a line
+            // Marks of their own: columns of ink with a column without before each.
+            const auto ink = [&](int x) {
+                for (int y = int(gap.top()); y < int(gap.bottom()); ++y) {
+                    const QColor pixel = led.pixelColor(x, y);
+                    if (std::abs(pixel.red() - color.red()) +
+                            std::abs(pixel.green() - color.green()) +
+                            std::abs(pixel.blue() - color.blue()) <
+                        160)
+                        return true;
+                }
+                return false;
+            };
+            int marks = 0;
+            for (int x = int(gap.left()); x <= int(gap.right()); ++x)
+                marks += ink(x) && !ink(x - 1);
+            QVERIFY2(marks >= gap.width() / 12, qPrintable(QString::number(marks)));
+        }
+    }
+
+    // The file's rules above and below paragraphs, each in room of its own next to the
+    // paragraph's text, as heavy as the file says; paragraphs with the same rules make one
+    // box, ruled above the first and below the last.
+    void drawsTheFilesRules_data()
+    {
+        // Each paragraph's rules in twips, "above below", and those drawn.
+        QTest::addColumn<QStringList>("rules");
+        QTest::addColumn<QStringList>("drawn");
+        QTest::newRow("a rule above")
+            << QStringList{"0 0", "15 0", "0 0"} << QStringList{"", "above", ""};
+        QTest::newRow("a heavy rule under a letterhead")
+            << QStringList{"0 30", "0 0"} << QStringList{"below", ""};
+        QTest::newRow("the letterhead's two lines, one rule")
+            << QStringList{"0 30", "0 30", "0 0"} << QStringList{"", "below", ""};
+        QTest::newRow("a box of two paragraphs")
+            << QStringList{"0 0", "15 15", "15 15", "0 0"} << QStringList{"", "above", "below", ""};
+        QTest::newRow("a rule above after a rule below")
+            << QStringList{"0 15", "45 0"} << QStringList{"below", "above"};
+        QTest::newRow("the first paragraph ruled above")
+            << QStringList{"30 15"} << QStringList{"above below"};
+    }
+    void drawsTheFilesRules()
+    {
+        QFETCH(QStringList, rules);
+        QFETCH(QStringList, drawn);
+        const auto document = makeDocument(
+            [&](QTextCursor &c) {
+                QTextCharFormat black;
+                black.setForeground(Qt::black);
+                for (qsizetype i = 0; i < rules.size(); ++i) {
+                    const QStringList twips = rules[i].split(u' ');
+                    QTextBlockFormat format;
+                    format.setBottomMargin(3);
+                    if (twips[0] != u"0")
+                        format.setProperty(rtf::TopBorderProperty, twips[0].toInt());
+                    if (twips[1] != u"0")
+                        format.setProperty(rtf::BottomBorderProperty, twips[1].toInt());
+                    if (i == 0)
+                        c.setBlockFormat(format);
+                    else
+                        c.insertBlock(format);
+                    c.insertText(words(3), black);
+                }
+            },
+            true, 300, QTextOption::WordWrap);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::blue);
+        const QImage image = painted(*document, context);
+        const auto blue = [](QRgb rgb) { return rgb == qRgb(0, 0, 255); };
+        const int width = int(document->pageSize().width()) - 8; // less the document's margins
+        const auto ruled = [&](int y) { return longestRun(image, y, blue) >= width * 0.95; };
+
+        int expectedRows = 0;
+        qreal lastBottom = document->documentMargin();
+        int below = 0; // the weight of the rule drawn under the paragraph before
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QString where = QStringLiteral("paragraph %1").arg(block.blockNumber());
+            const QRectF lines = document->documentLayout()->blockBoundingRect(block);
+            const QStringList twips = rules[block.blockNumber()].split(u' ');
+            const QString shown = drawn[block.blockNumber()];
+            const int above = shown.contains(QStringLiteral("above")) ? twips[0].toInt() / 15 : 0;
+            for (int y = int(lines.top()) - above; y < int(lines.top()); ++y)
+                QVERIFY2(ruled(y), qPrintable(where + QStringLiteral(" ruled above")));
+            // The room: the margin between the two, and each rule drawn in it.
+            const qreal margin = block.blockNumber() > 0 ? 3 : 0;
+            QCOMPARE(lines.top() - lastBottom, margin + below + above);
+            below = shown.contains(QStringLiteral("below")) ? twips[1].toInt() / 15 : 0;
+            for (int y = int(lines.bottom()); y < int(lines.bottom()) + below; ++y)
+                QVERIFY2(ruled(y), qPrintable(where + QStringLiteral(" ruled below")));
+            expectedRows += above + below;
+            lastBottom = lines.bottom();
+        }
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            rows += ruled(y);
+        QCOMPARE(rows, expectedRows);
     }
 
     // The background gives a paragraph its height without keeping its lines; laid out again

@@ -736,9 +736,14 @@ void ParagraphLayout::layOutSlice()
         m_firstDirty = 0; // some were marked behind the slice; start over
     if (m_dirtyCount == 0)
         m_background.stop();
+    finishMoving(std::min(firstChanged, doc.blockCount() - 1));
+}
+
+void ParagraphLayout::finishMoving(int firstChanged)
+{
     // Paragraphs that met their real heights move what follows them.
-    const int changed = std::min(firstChanged, doc.blockCount() - 1);
-    const qreal changedTop = top(changed) - pixels(m_paragraphs[size_t(changed)].spaceAbove);
+    const qreal changedTop =
+        top(firstChanged) - pixels(m_paragraphs[size_t(firstChanged)].spaceAbove);
     emit update(QRectF(0, changedTop, qreal(INT_MAX), qreal(INT_MAX)));
     reportSize();
     emit paragraphsMoved();
@@ -747,6 +752,42 @@ void ParagraphLayout::layOutSlice()
 bool ParagraphLayout::isComplete() const
 {
     return m_dirtyCount == 0;
+}
+
+bool ParagraphLayout::layOutAround(const QTextBlock &block, qreal above, qreal below)
+{
+    if (document()->pageSize().isNull() || !block.isValid())
+        return false;
+    // Paragraphs the key laid out to place the caret changed the size a moment ago.
+    const QSizeF reported = m_reportedSize;
+    if (m_sizeReport.isActive())
+        reportSize();
+    const bool resized = m_reportedSize != reported;
+    if (m_dirtyCount == 0)
+        return resized;
+    int firstChanged = INT_MAX;
+    // Each paragraph's height is read once it is real: the span covers real heights.
+    const auto heightOf = [&](const QTextBlock &b) {
+        const int n = b.blockNumber();
+        if (m_paragraphs[size_t(n)].dirty) {
+            if (firstChanged == INT_MAX)
+                emit aboutToMoveParagraphs();
+            firstChanged = std::min(firstChanged, n);
+            layOut(b);
+            ++m_linesKept;
+        }
+        return pixels(m_heights.height(n));
+    };
+    qreal covered = 0;
+    for (QTextBlock b = block.previous(); b.isValid() && covered < above; b = b.previous())
+        covered += heightOf(b);
+    covered = 0;
+    for (QTextBlock b = block; b.isValid() && covered < below; b = b.next())
+        covered += heightOf(b);
+    if (firstChanged == INT_MAX)
+        return resized;
+    finishMoving(firstChanged);
+    return true;
 }
 
 QSizeF ParagraphLayout::documentSize() const

@@ -55,6 +55,13 @@ public:
     // True once every paragraph has its lines.
     bool isComplete() const;
 
+    // Lays out the paragraphs still estimated within `above` pixels above the paragraph and
+    // `below` pixels from its top down, so that a key moving the caret or the view through
+    // them meets their real heights. Like a background slice, between aboutToMoveParagraphs
+    // and paragraphsMoved, when any is laid out. The size, when due, is reported at once.
+    // Whether any paragraph moved or the size changed.
+    bool layOutAround(const QTextBlock &block, qreal above, qreal below);
+
 signals:
     void framesAppeared();
     // Around each slice of the background layout, which moves paragraphs as their real
@@ -135,6 +142,9 @@ private:
     void replaceRange(int first, int removed, int inserted);
     void updateSpaceAbove(const QTextBlock &block) const;
     void layOutSlice();
+    // Repaints from the first paragraph that met its real height on, reports the size and
+    // emits paragraphsMoved.
+    void finishMoving(int firstChanged);
     // Clears the lines of the paragraphs that keep them outside the last ones drawn.
     void clearUnshownLines() const;
     // Tells the view the size if it differs from the one it was last told.

@@ -6,6 +6,7 @@
 #include "platform/richtext/controlevents.h"
 #include "platform/richtext/controltext.h"
 #include "platform/richtext/documentlayout.h"
+#include "platform/richtext/exactnearcaret.h"
 #include "platform/richtext/fragmentwalk.h"
 #include "platform/richtext/paragraphlayout.h"
 #include "platform/richtext/rawtextpieces.h"
@@ -385,6 +386,7 @@ std::int32_t RichTextBox::SelStart() const
 
 void RichTextBox::setSelStart(std::int32_t start)
 {
+    const ExactNearCaret exact(*d->edit);
     QTextCursor cursor = d->cursor();
     cursor.setPosition(d->offsets->positionOf(start));
     d->edit->setTextCursor(cursor);
@@ -399,6 +401,7 @@ std::int32_t RichTextBox::SelLength() const
 
 void RichTextBox::setSelLength(std::int32_t length)
 {
+    const ExactNearCaret exact(*d->edit);
     QTextCursor cursor = d->cursor();
     const int from = cursor.selectionStart();
     const long long end = static_cast<long long>(d->offsets->offsetOf(from)) + std::max(length, 0);
@@ -624,17 +627,15 @@ bool RichTextBox::eventFilter(QObject *watched, QEvent *event)
             key->accept();
             return true;
         }
-        switch (historyKey(*key)) {
-        case History::Undo:
-            d->edit->undo();
-            return true;
-        case History::Redo:
-            d->edit->redo();
-            return true;
-        case History::None:
+        const History history = historyKey(*key);
+        if (history == History::None)
             break;
-        }
-        break;
+        const ExactNearCaret exact(*d->edit);
+        if (history == History::Undo)
+            d->edit->undo();
+        else
+            d->edit->redo();
+        return true;
     }
     case QEvent::KeyRelease: {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -1,6 +1,7 @@
 #include "platform/richtext/richtexteditor.h"
 
 #include "platform/richtext/controlevents.h"
+#include "platform/richtext/exactnearcaret.h"
 #include "platform/richtext/richtextbox.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ QMimeData *RichTextEditor::createMimeDataFromSelection() const
 
 void RichTextEditor::keyPressEvent(QKeyEvent *event)
 {
+    const ExactNearCaret exact(*this);
     // Typing stops, with a beep, where a paragraph or the document is as long as the control
     // can lay out; keys that shorten or move go on.
     const QString typed = event->text();

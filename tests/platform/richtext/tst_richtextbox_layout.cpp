@@ -6,6 +6,7 @@
 #include "platform/richtext/richtextbox.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QKeySequence>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <QTextTable>
 
 #include <functional>
+#include <iterator>
 
 using namespace tarvex;
 
@@ -32,6 +34,24 @@ QByteArray longRtf(int paragraphs)
         rtf += (i % 3) ? "\\b0 " : "\\b ";
         rtf += "Paragraph " + QByteArray::number(i) +
                " holds words enough to wrap once or twice in a narrow control.\\par\n";
+    }
+    return rtf + "}";
+}
+
+// Paragraphs of the lengths ordinary text has, from a word to several lines, in a varied
+// order, so that no estimate of their heights is right for long.
+QByteArray variedRtf(int paragraphs)
+{
+    static const char *const words[] = {"the", "quick", "brown", "fox",   "jumps",  "over",
+                                        "a",   "lazy",  "dog",   "while", "others", "watch"};
+    static const int lengths[] = {1, 40, 6, 90, 12, 3, 60, 25, 150, 8};
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Serif;}}\\f0\\fs20 ";
+    for (int i = 0; i < paragraphs; ++i) {
+        rtf += "P" + QByteArray::number(i);
+        const int length = lengths[(i * 7 + i / 10) % std::size(lengths)];
+        for (int w = 0; w < length; ++w)
+            rtf += QByteArray(" ") + words[(i + w * 5) % std::size(words)];
+        rtf += "\\par\n";
     }
     return rtf + "}";
 }
@@ -73,11 +93,13 @@ struct ShownBox
             QTest::qFail("the control was never shown", __FILE__, __LINE__);
     }
 
-    void loadLongDocument()
+    void loadLongDocument() { load(longRtf(4000)); }
+
+    void load(const QByteArray &rtf)
     {
         const QString path = dir.filePath(QStringLiteral("long.rtf"));
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(longRtf(4000)) < 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(rtf) < 0)
             QTest::qFail("cannot write the document", __FILE__, __LINE__);
         file.close();
         box.LoadFile(path);
@@ -170,6 +192,74 @@ private slots:
         QTRY_VERIFY(edit.viewport()->rect().contains(edit.cursorRect()));
         const QRectF last = document.documentLayout()->blockBoundingRect(document.lastBlock());
         QVERIFY(last.bottom() - bar.value() <= edit.viewport()->height());
+    }
+
+    // Keys pressed while the background layout is at work leave the caret where Qt's
+    // layout, with every paragraph laid out, leaves it, and show it where Qt shows it.
+    void keysAsQtsDuringTheBackgroundLayout_data()
+    {
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<bool>("turns"); // the event loop has a turn between keys
+        QList<QKeyCombination> pageUps{Qt::ControlModifier | Qt::Key_End};
+        for (int i = 0; i < 10; ++i)
+            pageUps << QKeyCombination(Qt::Key_PageUp);
+        const QList<QKeyCombination> typed =
+            pageUps + QList<QKeyCombination>{Qt::Key_T, Qt::Key_Y, Qt::Key_P, Qt::Key_E};
+        const QList<QKeyCombination> restored{Qt::ControlModifier | Qt::Key_A,
+                                              QKeyCombination(Qt::Key_Delete),
+                                              Qt::ControlModifier | Qt::Key_Z};
+        for (const bool turns : {false, true}) {
+            const char *how = turns ? ", one by one" : ", at once";
+            QTest::addRow("Ctrl+End, PgUp 10 times%s", how) << pageUps << turns;
+            QTest::addRow("Ctrl+End, PgUp 10 times, typed%s", how) << typed << turns;
+            QTest::addRow("Ctrl+A, Delete, Ctrl+Z%s", how) << restored << turns;
+        }
+    }
+
+    void keysAsQtsDuringTheBackgroundLayout()
+    {
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(bool, turns);
+        ShownBox shown;
+        QTextEdit &edit = shown.edit;
+        shown.load(variedRtf(6000));
+        shown.box.SetFocus();
+        const QTextDocument &document = shown.box.document();
+        QVERIFY(!laidOut(document));
+        QTextEdit qt;
+        qt.resize(edit.size());
+        qt.setDocument(document.clone(&qt));
+        qt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&qt));
+        QCOMPARE(qt.viewport()->size(), edit.viewport()->size());
+
+        for (const QKeyCombination key : keys) {
+            if (key == (Qt::ControlModifier | Qt::Key_A)) {
+                // The window's Select All, and the same on Qt's control.
+                shown.box.setSelStart(0);
+                shown.box.setSelLength(shown.box.TextLength());
+                QTextCursor all(qt.document());
+                qt.setTextCursor(all);
+                all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+                qt.setTextCursor(all);
+            } else {
+                QTest::keyClick(&qt, key.key(), key.keyboardModifiers());
+                QTest::keyClick(&edit, key.key(), key.keyboardModifiers());
+            }
+            const QByteArray where = QKeySequence(key).toString().toUtf8();
+            QVERIFY2(edit.textCursor().position() == qt.textCursor().position(), where);
+            QVERIFY2(edit.cursorRect() == qt.cursorRect(), where);
+            if (turns) {
+                QCoreApplication::processEvents();
+                QVERIFY2(edit.cursorRect() == qt.cursorRect(), where + " and a turn");
+            }
+        }
+        // And they stay there while the rest is laid out.
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(document), 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(edit.textCursor().position(), qt.textCursor().position());
+        QCOMPARE(edit.cursorRect(), qt.cursorRect());
+        QVERIFY(edit.viewport()->rect().contains(edit.cursorRect()));
     }
 
     // Scrolled down before the paragraphs above are laid out, the control keeps showing the

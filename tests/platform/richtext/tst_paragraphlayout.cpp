@@ -89,6 +89,24 @@ QString words(int count)
     return text;
 }
 
+// Qt measures the small letters of small capitals with the paragraph's font the first time
+// a process lays them out, and with the application's font ever after (Qt 6.4): the same
+// paragraph laid out twice by Qt's own layout is 20 pixels wider the first time. Laid out
+// once here, the two layouts compared meet them alike.
+void layOutSmallCapitalsOnce()
+{
+    static const bool done = [] {
+        QTextDocument once;
+        once.setDefaultFont(testFont());
+        QTextCharFormat small;
+        small.setFontCapitalization(QFont::SmallCaps);
+        QTextCursor(&once).insertText(QStringLiteral("small capitals"), small);
+        once.setPageSize(QSizeF(300, -1));
+        return once.documentLayout()->blockBoundingRect(once.begin()).isValid();
+    }();
+    Q_UNUSED(done);
+}
+
 void paragraphs(QTextCursor &cursor, const QList<QTextBlockFormat> &formats, int wordCount = 30)
 {
     for (qsizetype i = 0; i < formats.size(); ++i) {
@@ -387,6 +405,15 @@ private slots:
             capitals.setFontCapitalization(QFont::AllUppercase);
             c.insertText(words(14), capitals);
             c.insertText(words(6), QTextCharFormat());
+        }) << 220.0 << wordWrap;
+        QTest::newRow("small capitals") << Build([](QTextCursor &c) {
+            layOutSmallCapitalsOnce();
+            QTextCharFormat small;
+            small.setFontCapitalization(QFont::SmallCaps);
+            c.insertText(words(14), small);
+            c.insertText(words(6), QTextCharFormat());
+            c.insertBlock();
+            c.insertText(QStringLiteral("Small Capitals On A Line"), small);
         }) << 220.0 << wordWrap;
         QTest::newRow("tabs and line separators") << Build([](QTextCursor &c) {
             QTextBlockFormat tabs;

@@ -1041,6 +1041,15 @@ private slots:
                 c.insertText(line + QChar::LineSeparator + line, big);
             }
         });
+        QTest::newRow("wrapped CJK paragraphs") << Build([](QTextCursor &c) {
+            QTextCharFormat big;
+            big.setProperty(QTextFormat::FontPixelSize, 26);
+            for (int i = 0; i < 4; ++i) {
+                if (i > 0)
+                    c.insertBlock();
+                c.insertText(QStringLiteral("中文段落的一行字，").repeated(4 + 2 * i), big);
+            }
+        });
         QTest::newRow("a wide picture")
             << Build([](QTextCursor &c) { picture(c, QStringLiteral("wide"), QSize(900, 60)); });
         QTest::newRow("a long paragraph")
@@ -1057,6 +1066,8 @@ private slots:
         QTRY_VERIFY(layout.isComplete());
         QTRY_COMPARE(ours.vertical.maximum(), qt.vertical.maximum());
         QTRY_COMPARE(ours.horizontal.maximum(), qt.horizontal.maximum());
+        // Wrapped at the width the scroll bars leave, as Qt wraps them.
+        compareLayouts(*ours.edit.document(), *qt.edit.document());
     }
 
     // A point anywhere, also between lines, paragraphs and beyond the text, names the place

@@ -1,5 +1,7 @@
 // RichTextBox on long documents: keys typed while the rest of the document is still being
 // laid out leave every paragraph laid out and the whole document reachable.
+#include "platform/fileio/documentfile.h"
+#include "platform/fileio/filesystem.h"
 #include "platform/richtext/documentlayout.h"
 #include "platform/richtext/layoutcompletion.h"
 #include "platform/richtext/paragraphlayout.h"
@@ -93,16 +95,15 @@ struct ShownBox
             QTest::qFail("the control was never shown", __FILE__, __LINE__);
     }
 
-    void loadLongDocument() { load(longRtf(4000)); }
+    void loadLongDocument() { box.LoadFile(write(longRtf(4000))); }
 
-    void load(const QByteArray &rtf)
+    QString write(const QByteArray &rtf)
     {
         const QString path = dir.filePath(QStringLiteral("long.rtf"));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(rtf) < 0)
             QTest::qFail("cannot write the document", __FILE__, __LINE__);
-        file.close();
-        box.LoadFile(path);
+        return path;
     }
 
     QTemporaryDir dir;
@@ -203,6 +204,7 @@ private slots:
         QList<QKeyCombination> pageUps{Qt::ControlModifier | Qt::Key_End};
         for (int i = 0; i < 10; ++i)
             pageUps << QKeyCombination(Qt::Key_PageUp);
+        const QList<QKeyCombination> pageDowns(10, QKeyCombination(Qt::Key_PageDown));
         const QList<QKeyCombination> typed =
             pageUps + QList<QKeyCombination>{Qt::Key_T, Qt::Key_Y, Qt::Key_P, Qt::Key_E};
         const QList<QKeyCombination> restored{Qt::ControlModifier | Qt::Key_A,
@@ -212,6 +214,7 @@ private slots:
             const char *how = turns ? ", one by one" : ", at once";
             QTest::addRow("Ctrl+End, PgUp 10 times%s", how) << pageUps << turns;
             QTest::addRow("Ctrl+End, PgUp 10 times, typed%s", how) << typed << turns;
+            QTest::addRow("PgDn 10 times%s", how) << pageDowns << turns;
             QTest::addRow("Ctrl+A, Delete, Ctrl+Z%s", how) << restored << turns;
         }
     }
@@ -222,17 +225,26 @@ private slots:
         QFETCH(bool, turns);
         ShownBox shown;
         QTextEdit &edit = shown.edit;
-        shown.load(variedRtf(6000));
+        const QString path = shown.write(variedRtf(6000));
+        // Qt's layout, too, lays a document out bit by bit: all of it first.
+        QTextEdit qt;
+        qt.resize(edit.size());
+        auto *copy = readDocumentFile(FileSystem::disk(), path).release();
+        copy->setParent(&qt);
+        copy->setDefaultFont(edit.font());
+        qt.setDocument(copy);
+        qt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&qt));
+        const QAbstractTextDocumentLayout &qtLayout = *copy->documentLayout();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            qt.verticalScrollBar()->maximum(),
+            qRound(qtLayout.documentSize().height()) - qt.viewport()->height(), 20000);
+        QVERIFY(!firstBlockWithoutLines(*copy).isValid());
+
+        shown.box.LoadFile(path);
         shown.box.SetFocus();
         const QTextDocument &document = shown.box.document();
         QVERIFY(!laidOut(document));
-        QTextEdit qt;
-        qt.resize(edit.size());
-        qt.setDocument(document.clone(&qt));
-        qt.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&qt));
-        QCOMPARE(qt.viewport()->size(), edit.viewport()->size());
-
         for (const QKeyCombination key : keys) {
             if (key == (Qt::ControlModifier | Qt::Key_A)) {
                 // The window's Select All, and the same on Qt's control.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tarvex {
 
@@ -231,6 +232,31 @@ void ParagraphLayout::layOutShownRows(QTextTable &table, qreal top, qreal bottom
     }
 }
 
+bool ParagraphLayout::layOutRowsWithin(QTextTable &table, qreal reach, bool fromBottom,
+                                       const std::function<void()> &beforeChange) const
+{
+    bool laidOut = false;
+    // Rows laid out move the others: look again until none of those reached is estimated.
+    for (int tries = 0; tries < 8; ++tries) {
+        TableLayout &t = placedTable(table);
+        const Units height = t.height();
+        const QList<int> rows = fromBottom ? t.rowsBetween(height - units(reach), height)
+                                           : t.rowsBetween(0, units(reach));
+        const auto dirty =
+            std::find_if(rows.begin(), rows.end(), [&](int row) { return t.isRowDirty(row); });
+        if (dirty == rows.end())
+            break;
+        if (!laidOut)
+            beforeChange();
+        laidOut = true;
+        for (auto row = dirty; row != rows.end(); ++row)
+            if (t.isRowDirty(*row))
+                t.layOutRow(*this, *row);
+        noteTableSize(table);
+    }
+    return laidOut;
+}
+
 CellLines ParagraphLayout::layOutCellLines(const QTextBlock &block, Units width,
                                            bool measuring) const
 {
@@ -264,6 +290,13 @@ qreal ParagraphLayout::itemTop(const QTextBlock &block) const
     if (QTextTable *table = tableOf(block))
         return pixels(placedTable(*table).y);
     return top(block.blockNumber()) - pixels(m_paragraphs[size_t(block.blockNumber())].spaceAbove);
+}
+
+QTextBlock ParagraphLayout::itemAt(const QTextBlock &block) const
+{
+    if (QTextTable *table = block.isValid() ? tableOf(block) : nullptr)
+        return document()->findBlock(table->firstPosition());
+    return block;
 }
 
 QTextBlock ParagraphLayout::nextItem(const QTextBlock &block) const
@@ -766,24 +799,32 @@ bool ParagraphLayout::layOutAround(const QTextBlock &block, qreal above, qreal b
     if (m_dirtyCount == 0)
         return resized;
     int firstChanged = INT_MAX;
-    // Each paragraph's height is read once it is real: the span covers real heights.
-    const auto heightOf = [&](const QTextBlock &b) {
+    const auto changing = [&](int n) {
+        if (firstChanged == INT_MAX)
+            emit aboutToMoveParagraphs();
+        firstChanged = std::min(firstChanged, n);
+    };
+    // Each item's height is read once it is real, so that the span covers real heights; of
+    // a table, the rows the span reaches, from its top down or from its bottom up.
+    const auto heightOf = [&](const QTextBlock &b, qreal reach, bool up) {
         const int n = b.blockNumber();
-        if (m_paragraphs[size_t(n)].dirty) {
-            if (firstChanged == INT_MAX)
-                emit aboutToMoveParagraphs();
-            firstChanged = std::min(firstChanged, n);
+        if (QTextTable *table = tableOf(b)) {
+            layOutRowsWithin(*table, reach, up, [&] { changing(n); });
+        } else if (m_paragraphs[size_t(n)].dirty) {
+            changing(n);
             layOut(b);
             ++m_linesKept;
         }
         return pixels(m_heights.height(n));
     };
+    const QTextBlock start = itemAt(block);
     qreal covered = 0;
-    for (QTextBlock b = block.previous(); b.isValid() && covered < above; b = b.previous())
-        covered += heightOf(b);
+    for (QTextBlock b = itemAt(start.previous()); b.isValid() && covered < above;
+         b = itemAt(b.previous()))
+        covered += heightOf(b, above - covered, true);
     covered = 0;
-    for (QTextBlock b = block; b.isValid() && covered < below; b = b.next())
-        covered += heightOf(b);
+    for (QTextBlock b = start; b.isValid() && covered < below; b = nextItem(b))
+        covered += heightOf(b, below - covered, false);
     if (firstChanged == INT_MAX)
         return resized;
     finishMoving(firstChanged);

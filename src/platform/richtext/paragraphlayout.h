@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QTextBlock;
@@ -118,9 +119,15 @@ private:
     // Lays out the row that holds the block, and gives the table its height in the tree.
     void layOutTableRow(QTextTable &table, const QTextBlock &block) const;
     void layOutShownRows(QTextTable &table, qreal top, qreal bottom) const;
+    // Lays out the estimated rows within reach of the table's top, or of its bottom, calling
+    // beforeChange before the first; whether any was laid out.
+    bool layOutRowsWithin(QTextTable &table, qreal reach, bool fromBottom,
+                          const std::function<void()> &beforeChange) const;
     void noteTableSize(QTextTable &table) const;
     // The top of the paragraph's place (its table's, for a paragraph of a cell).
     qreal itemTop(const QTextBlock &block) const;
+    // The paragraph at block, or the first of the table it is in: the tree's entry for it.
+    QTextBlock itemAt(const QTextBlock &block) const;
     // The paragraph or table after the one at block.
     QTextBlock nextItem(const QTextBlock &block) const;
     // Whether a layout of the paragraph's text and formats alone places its lines as the

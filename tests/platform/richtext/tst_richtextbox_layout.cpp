@@ -42,13 +42,19 @@ QByteArray longRtf(int paragraphs)
 
 // Paragraphs of the lengths ordinary text has, from a word to several lines, in a varied
 // order, so that no estimate of their heights is right for long.
-QByteArray variedRtf(int paragraphs)
+QByteArray variedRtf(int paragraphs, int tableAt = -1)
 {
     static const char *const words[] = {"the", "quick", "brown", "fox",   "jumps",  "over",
                                         "a",   "lazy",  "dog",   "while", "others", "watch"};
     static const int lengths[] = {1, 40, 6, 90, 12, 3, 60, 25, 150, 8};
     QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Serif;}}\\f0\\fs20 ";
     for (int i = 0; i < paragraphs; ++i) {
+        if (i == tableAt) {
+            for (int row = 0; row < 4; ++row)
+                rtf += "\\trowd\\cellx2000\\cellx4000\\intbl row " + QByteArray::number(row) +
+                       " words in a cell\\cell other words\\cell\\row\n";
+            rtf += "\\pard ";
+        }
         rtf += "P" + QByteArray::number(i);
         const int length = lengths[(i * 7 + i / 10) % std::size(lengths)];
         for (int w = 0; w < length; ++w)
@@ -200,7 +206,8 @@ private slots:
     void keysAsQtsDuringTheBackgroundLayout_data()
     {
         QTest::addColumn<QList<QKeyCombination>>("keys");
-        QTest::addColumn<bool>("turns"); // the event loop has a turn between keys
+        QTest::addColumn<bool>("turns");  // the event loop has a turn between keys
+        QTest::addColumn<int>("tableAt"); // the paragraph a table comes before, if any
         QList<QKeyCombination> pageUps{Qt::ControlModifier | Qt::Key_End};
         for (int i = 0; i < 10; ++i)
             pageUps << QKeyCombination(Qt::Key_PageUp);
@@ -212,10 +219,12 @@ private slots:
                                               Qt::ControlModifier | Qt::Key_Z};
         for (const bool turns : {false, true}) {
             const char *how = turns ? ", one by one" : ", at once";
-            QTest::addRow("Ctrl+End, PgUp 10 times%s", how) << pageUps << turns;
-            QTest::addRow("Ctrl+End, PgUp 10 times, typed%s", how) << typed << turns;
-            QTest::addRow("PgDn 10 times%s", how) << pageDowns << turns;
-            QTest::addRow("Ctrl+A, Delete, Ctrl+Z%s", how) << restored << turns;
+            QTest::addRow("Ctrl+End, PgUp 10 times%s", how) << pageUps << turns << -1;
+            QTest::addRow("Ctrl+End, PgUp 10 times over a table%s", how)
+                << pageUps << turns << 5980;
+            QTest::addRow("Ctrl+End, PgUp 10 times, typed%s", how) << typed << turns << -1;
+            QTest::addRow("PgDn 10 times%s", how) << pageDowns << turns << -1;
+            QTest::addRow("Ctrl+A, Delete, Ctrl+Z%s", how) << restored << turns << -1;
         }
     }
 
@@ -223,9 +232,10 @@ private slots:
     {
         QFETCH(QList<QKeyCombination>, keys);
         QFETCH(bool, turns);
+        QFETCH(int, tableAt);
         ShownBox shown;
         QTextEdit &edit = shown.edit;
-        const QString path = shown.write(variedRtf(6000));
+        const QString path = shown.write(variedRtf(6000, tableAt));
         // Qt's layout, too, lays a document out bit by bit: all of it first.
         QTextEdit qt;
         qt.resize(edit.size());

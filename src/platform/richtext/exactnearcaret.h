@@ -28,7 +28,7 @@ private:
     bool layOutNearby();
 
     QTextEdit &m_edit;
-    // The edit may give the document to Qt's layout (a table pasted), which deletes this one.
+    // The edit may give the document to Qt's layout (a frame pasted), which deletes this one.
     QPointer<ParagraphLayout> m_layout;
 };
 

@@ -56,11 +56,11 @@ public:
     // True once every paragraph has its lines.
     bool isComplete() const;
 
-    // Lays out the paragraphs still estimated within `above` pixels above the paragraph and
-    // `below` pixels from its top down, so that a key moving the caret or the view through
-    // them meets their real heights. Like a background slice, between aboutToMoveParagraphs
-    // and paragraphsMoved, when any is laid out. The size, when due, is reported at once.
-    // Whether any paragraph moved or the size changed.
+    // Lays out the paragraphs and table rows still estimated within `above` pixels above the
+    // paragraph and `below` pixels from its top down, so that a key moving the caret or the
+    // view through them meets their real heights. Like a background slice, between
+    // aboutToMoveParagraphs and paragraphsMoved, when any is laid out. The size, when due, is
+    // reported at once. Whether any paragraph moved or the size changed.
     bool layOutAround(const QTextBlock &block, qreal above, qreal below);
 
 signals:

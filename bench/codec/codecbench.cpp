@@ -4,12 +4,16 @@
 // its own and one measurement's heap does not slow the next.
 //
 //   tarvex-bench-codec [--reps N] [--mb SIZE]
+//   tarvex-bench-codec --samples FOLDER [--mb SIZE]   (writes the samples, measures nothing)
+//   tarvex-bench-codec --child MODE FOLDER RTF-BYTES EXTRA   (one measurement, see
+//                                                           measurements.h)
 #include "longlistdocument.h"
 #include "measurements.h"
 #include "sampledocument.h"
 #include "structureddocument.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -135,43 +139,52 @@ void checkSameText(const char *what, const std::optional<Measurement> &ours,
                     floor->check);
 }
 
+void writeSample(const QDir &folder, const QString &name, const QByteArray &bytes)
+{
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the samples");
+}
+
+// The files the measurements read, written into folder.
+struct Samples
+{
+    Samples(const QDir &folder, qsizetype rtfBytes)
+        : runs(makeSampleRuns(rtfBytes))
+        , rtf(sampleRtf(runs))
+        , plain(samplePlainText(rtfBytes))
+        // Two million short lines, and as many empty ones: what the layout keeps for each
+        // paragraph decides their peaks.
+        , lines(repeatedLines("abcdefgh\n", kManyLines))
+        , emptyLines(repeatedLines("\n", kManyLines))
+        , tables(StructuredDocument(rtfBytes).rtf())
+        , longList(longListRtf(rtfBytes))
+    {
+        writeSample(folder, QStringLiteral("sample.rtf"), rtf);
+        writeSample(folder, QStringLiteral("sample.txt"), plain);
+        writeSample(folder, QStringLiteral("lines.txt"), lines);
+        writeSample(folder, QStringLiteral("empty.txt"), emptyLines);
+        writeSample(folder, QStringLiteral("tables.rtf"), tables);
+        writeSample(folder, QStringLiteral("longlist.rtf"), longList);
+    }
+
+    QList<SampleRun> runs;
+    QByteArray rtf, plain, lines, emptyLines, tables, longList;
+};
+
 int runParent(int reps, qsizetype rtfBytes)
 {
     QTemporaryDir folder;
     if (!folder.isValid())
         qFatal("no temporary folder");
-    const QList<SampleRun> runs = makeSampleRuns(rtfBytes);
-    const QByteArray rtf = sampleRtf(runs);
-    const QByteArray plain = samplePlainText(rtfBytes);
+    const Samples samples(QDir(folder.path()), rtfBytes);
+    const QList<SampleRun> &runs = samples.runs;
+    const QByteArray &rtf = samples.rtf;
+    const QByteArray &plain = samples.plain;
+    const QByteArray &tables = samples.tables;
+    const QByteArray &longList = samples.longList;
     const qsizetype paragraphs =
         std::count_if(runs.begin(), runs.end(), [](const SampleRun &r) { return r.endsParagraph; });
-    QFile rtfFile(folder.filePath(QStringLiteral("sample.rtf")));
-    QFile plainFile(folder.filePath(QStringLiteral("sample.txt")));
-    if (!rtfFile.open(QIODevice::WriteOnly) || rtfFile.write(rtf) != rtf.size() ||
-        !plainFile.open(QIODevice::WriteOnly) || plainFile.write(plain) != plain.size())
-        qFatal("cannot write the samples");
-    rtfFile.close();
-    plainFile.close();
-    // Two million short lines, and as many empty ones: what the layout keeps for each
-    // paragraph decides their peaks.
-    const QList<std::pair<QString, QByteArray>> lineFiles = {
-        {QStringLiteral("lines.txt"), repeatedLines("abcdefgh\n", kManyLines)},
-        {QStringLiteral("empty.txt"), repeatedLines("\n", kManyLines)}};
-    for (const auto &[name, bytes] : lineFiles) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write the samples");
-    }
-    const QByteArray tables = StructuredDocument(rtfBytes).rtf();
-    QFile tablesFile(folder.filePath(QStringLiteral("tables.rtf")));
-    if (!tablesFile.open(QIODevice::WriteOnly) || tablesFile.write(tables) != tables.size())
-        qFatal("cannot write the samples");
-    tablesFile.close();
-    const QByteArray longList = longListRtf(rtfBytes);
-    QFile longListFile(folder.filePath(QStringLiteral("longlist.rtf")));
-    if (!longListFile.open(QIODevice::WriteOnly) || longListFile.write(longList) != longList.size())
-        qFatal("cannot write the samples");
-    longListFile.close();
 
     std::printf("codec benchmark: RTF %.1f MiB with %lld runs in %lld paragraphs, plain text "
                 "%.1f MiB; median of %d runs (setHtml: %d)\n",
@@ -244,8 +257,8 @@ int runParent(int reps, qsizetype rtfBytes)
     const QList<std::pair<QString, double>> laidOutFiles = {
         {QStringLiteral("sample.rtf"), double(rtf.size())},
         {QStringLiteral("sample.txt"), double(plain.size())},
-        {QStringLiteral("lines.txt"), double(lineFiles[0].second.size())},
-        {QStringLiteral("empty.txt"), double(lineFiles[1].second.size())}};
+        {QStringLiteral("lines.txt"), double(samples.lines.size())},
+        {QStringLiteral("empty.txt"), double(samples.emptyLines.size())}};
     QMap<QString, std::optional<Measurement>> laidOut;
     std::printf("opened and laid out, peak growth (median of %d)\n", memoryReps);
     for (const auto &[name, bytes] : laidOutFiles) {
@@ -310,12 +323,22 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     int reps = 5;
     qsizetype megabytes = 10;
+    QString samplesFolder;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--reps")
             reps = std::max(1, args[i + 1].toInt());
         else if (args[i] == u"--mb")
             megabytes = std::max<qsizetype>(1, args[i + 1].toLongLong());
+        else if (args[i] == u"--samples")
+            samplesFolder = args[i + 1];
+    }
+    if (!samplesFolder.isEmpty()) {
+        const QDir folder(samplesFolder);
+        if (!folder.mkpath(QStringLiteral(".")))
+            qFatal("cannot make %s", qPrintable(samplesFolder));
+        Samples(folder, megabytes * kMiB);
+        return 0;
     }
     return runParent(reps, megabytes * kMiB);
 }

@@ -31,6 +31,12 @@
 #include <functional>
 #include <memory>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 namespace tarvex::bench {
 
 namespace {
@@ -44,7 +50,8 @@ QByteArray readWhole(const QString &path)
 }
 
 // Runs work once, timing it and watching the memory it takes. The font database is loaded
-// first, as it is in the running program long before any file is opened.
+// first, as it is in the running program long before any file is opened. Under callgrind
+// started with --collect-atstart=no, only the work's instructions are counted.
 Measurement measure(const std::function<double()> &work)
 {
     QFontMetrics(QFont(QStringLiteral("Times New Roman"), 14)).horizontalAdvance(u'x');
@@ -52,7 +59,9 @@ Measurement measure(const std::function<double()> &work)
     const long before = residentKb();
     QElapsedTimer timer;
     timer.start();
+    CALLGRIND_TOGGLE_COLLECT;
     const double check = work();
+    CALLGRIND_TOGGLE_COLLECT;
     const double ms = timer.nsecsElapsed() / 1e6;
     return {ms, double(peakResidentKb() - before), check};
 }
@@ -89,6 +98,21 @@ Measurement saveFloor(const QTextDocument &document, const QString &folder, qsiz
         std::fclose(file);
         return double(seen > 0 ? out.size() : 0);
     });
+}
+
+// The writer's file is kept beside the samples as MODE.rtf, to compare writers by.
+Measurement saveWithOurWriter(const QTextDocument &document, const QString &folder,
+                              const QString &mode)
+{
+    QByteArray out;
+    const Measurement m = measure([&] {
+        out = rtf::writeRtf(document);
+        return double(out.size());
+    });
+    QFile file(folder + QLatin1Char('/') + mode + QStringLiteral(".rtf"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size())
+        qFatal("cannot keep the saved file");
+    return m;
 }
 
 // A control shown at the window's size, as the program shows its document.
@@ -180,13 +204,8 @@ Measurement measureHere(const QString &mode, const QString &folder, qsizetype rt
             const QList<SampleRun> runs = makeSampleRuns(rtfBytes);
             buildThroughCursor(document, runs, formatsOf(runs));
         }
-        if (mode == u"save-ours") {
-            QByteArray out;
-            return measure([&] {
-                out = rtf::writeRtf(document);
-                return double(out.size());
-            });
-        }
+        if (mode == u"save-ours")
+            return saveWithOurWriter(document, folder, mode);
         return saveFloor(document, folder, extra);
     }
     if (mode == u"longlist-ours")
@@ -204,13 +223,8 @@ Measurement measureHere(const QString &mode, const QString &folder, qsizetype rt
     if (mode == u"tables-save-ours" || mode == u"tables-save-floor") {
         QTextDocument document;
         StructuredDocument(rtfBytes).build(document);
-        if (mode == u"tables-save-ours") {
-            QByteArray out;
-            return measure([&] {
-                out = rtf::writeRtf(document);
-                return double(out.size());
-            });
-        }
+        if (mode == u"tables-save-ours")
+            return saveWithOurWriter(document, folder, mode);
         return saveFloor(document, folder, extra);
     }
     if (mode.startsWith(u"laid-out-"))

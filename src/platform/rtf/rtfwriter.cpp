@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -122,6 +123,7 @@ public:
         fontIndex(defaultFontFamily(m_document)); // \deff0
         m_allFormats = m_document.allFormats();
         const QList<QTextFormat> &formats = m_allFormats;
+        m_cellLookOfFormat.resize(static_cast<std::size_t>(formats.size()));
         m_formats.resize(static_cast<std::size_t>(formats.size()));
         m_paragraphFormats.resize(static_cast<std::size_t>(formats.size()));
         bool lists = false;
@@ -272,13 +274,14 @@ private:
     {
         closeFields(0); // a field's result never holds a table's start or end
         ++m_tableDepth;
-        const std::vector<int> boundaries = cellBoundaries(table);
+        const TableFrame frame{cellBoundaries(table), twipsFromPixels(table.format().leftMargin())};
         // One walk over the table's items, cell by cell in their order: each cell's items end
         // with the mark the next cell begins after, the last cell's with the table's end. A
         // place that a span covers has the mark of the cell that spans it, its neighbour's,
         // and ends nothing: it is written empty.
         const StoredTableMarks marks = storedTableMarks(table);
         const auto columns = static_cast<std::size_t>(marks.columns);
+        const std::vector<PlacedCell> placed = placedCells(table, marks);
         std::vector<StoredMark> ends(marks.places.size(), 0);
         StoredMark following = marks.end;
         for (std::size_t place = marks.places.size(); place-- > 0;) {
@@ -298,15 +301,14 @@ private:
         QTextFrame::iterator items = table.begin();
         bool atEnd = false; // of the table's items: should a mark never come, cells are empty
         std::size_t place = 0;
-        std::optional<RtfOutput::Recording> rowDefinition;
         for (int row = 0; row < marks.rows; ++row) {
             if (m_tableDepth == 1)
-                writeRowDefinition(table, row, boundaries, rowDefinition);
+                writeRowDefinition(table, row, placed, frame);
             for (int column = 0; column < marks.columns; ++column) {
-                const StoredMark end = ends[place++];
+                const StoredMark end = ends[place];
                 // A cell spanning columns is one cell of its row; below its first row, each
                 // row has one empty cell that continues it.
-                if (table.cellAt(row, column).column() < column)
+                if (placed[place++].columnsBefore > 0)
                     continue;
                 if (end != 0 && !atEnd) {
                     atEnd = blocksAlone ? writeCellBlocks(block, end, marks.end)
@@ -324,7 +326,7 @@ private:
             m_out.openGroup();
             m_out.controlWord("\\*");
             m_out.controlWord("\\nesttableprops");
-            writeRowDefinition(table, row, boundaries, rowDefinition);
+            writeRowDefinition(table, row, placed, frame);
             m_out.controlWord("\\nestrow");
             m_out.closeGroup();
             m_out.openGroup();
@@ -338,22 +340,106 @@ private:
         --m_tableDepth;
     }
 
-    // Rows of a table mostly have the same definition, written from the same column: there
-    // its bytes are repeated, as those of a list's levels are. Each cell's frame and fill
-    // come before its boundary, that of the last column it spans; a cell spanning rows
-    // starts a vertical merge that an empty cell in each row below continues.
-    void writeRowDefinition(const QTextTable &table, int row, const std::vector<int> &boundaries,
-                            std::optional<RtfOutput::Recording> &written)
+    // What a table's row definitions share: the right edge of each column and the left one
+    // of the rows, in twips.
+    struct TableFrame
     {
-        std::vector<int> key; // what the row's definition is made of
-        for (int column = 0; column < table.columns(); ++column) {
-            const QTextTableCell cell = table.cellAt(row, column);
-            key.insert(key.end(), {cell.tableCellFormatIndex(), cell.row() - row,
-                                   cell.column() - column, cell.rowSpan(), cell.columnSpan()});
+        std::vector<int> boundaries;
+        int left = 0;
+
+        bool operator==(const TableFrame &) const = default;
+    };
+
+    // The cell at each place of a table, read from its marks: Qt finds a cell's row, column
+    // and spans by a search through all the table's cells, or by a copy of its format.
+    struct PlacedCell
+    {
+        int look = 0;       // of the cell's frame and fill (cellLook)
+        int rowsBefore = 0; // from the cell's first row to the place
+        int columnsBefore = 0;
+        int rowSpan = 1;
+        int columnSpan = 1;
+
+        bool operator==(const PlacedCell &) const = default;
+    };
+    std::vector<PlacedCell> placedCells(const QTextTable &table, const StoredTableMarks &marks)
+    {
+        const auto columns = static_cast<std::size_t>(marks.columns);
+        std::vector<PlacedCell> placed(marks.places.size());
+        for (std::size_t place = 0; place < placed.size(); ++place) {
+            const StoredMark mark = marks.places[place];
+            const std::size_t column = place % columns;
+            PlacedCell &cell = placed[place];
+            if (mark != 0 && column > 0 && marks.places[place - 1] == mark) {
+                cell = placed[place - 1];
+                ++cell.columnsBefore;
+                continue;
+            }
+            if (mark != 0 && place >= columns && marks.places[place - columns] == mark) {
+                cell = placed[place - columns];
+                ++cell.rowsBefore;
+                continue;
+            }
+            // The cell begins here: its spans are the places that have its mark.
+            const int row = static_cast<int>(place / columns);
+            cell.look =
+                cellLook(table.cellAt(row, static_cast<int>(column)).tableCellFormatIndex());
+            if (mark == 0)
+                continue;
+            while (column + std::size_t(cell.columnSpan) < columns &&
+                   marks.places[place + std::size_t(cell.columnSpan)] == mark)
+                ++cell.columnSpan;
+            while (place + std::size_t(cell.rowSpan) * columns < placed.size() &&
+                   marks.places[place + std::size_t(cell.rowSpan) * columns] == mark)
+                ++cell.rowSpan;
         }
-        if (written && key == m_lastRowKey && m_out.repeat(*written))
+        return placed;
+    }
+
+    // Cells of one look are written alike, whichever table they are in (each table's cells
+    // have formats of their own): a number for each, worked out once per format.
+    int cellLook(int formatIndex)
+    {
+        if (formatIndex < 0 || formatIndex >= m_allFormats.size())
+            return -1;
+        auto &known = m_cellLookOfFormat[static_cast<std::size_t>(formatIndex)];
+        if (known)
+            return *known;
+        const QTextTableCellFormat format = m_allFormats[formatIndex].toTableCellFormat();
+        std::vector<double> look;
+        const auto rgb = [](const QBrush &brush) {
+            return brush.style() == Qt::NoBrush ? -1.0 : double(brush.color().rgb() & 0xFFFFFF);
+        };
+        for (const Side &side : sides(format)) {
+            if (drawn(side))
+                look.insert(look.end(), {double(side.style), side.width, rgb(side.brush)});
+            else
+                look.insert(look.end(), {-1, 0, 0});
+        }
+        look.push_back(rgb(format.background()));
+        for (const auto property :
+             {QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding})
+            look.push_back(format.hasProperty(property) ? format.doubleProperty(property) : -1.0);
+        known = m_cellLooks.try_emplace(std::move(look), int(m_cellLooks.size())).first->second;
+        return *known;
+    }
+
+    // Rows of a table mostly have the same definition, and tables of a document too, written
+    // from the same column: there its bytes are repeated, as those of a list's levels are.
+    // Each cell's frame and fill come before its boundary, that of the last column it spans;
+    // a cell spanning rows starts a vertical merge that an empty cell in each row below
+    // continues.
+    void writeRowDefinition(const QTextTable &table, int row, const std::vector<PlacedCell> &placed,
+                            const TableFrame &frame)
+    {
+        const auto columns = static_cast<std::size_t>(table.columns());
+        const auto rowStart = placed.begin() + std::ptrdiff_t(std::size_t(row) * columns);
+        const auto rowEnd = rowStart + std::ptrdiff_t(columns);
+        if (m_lastRowBytes && std::equal(rowStart, rowEnd, m_lastRow.begin(), m_lastRow.end()) &&
+            frame == m_lastRowFrame && m_out.repeat(*m_lastRowBytes))
             return;
-        m_lastRowKey = key;
+        m_lastRowFrame = frame;
+        m_lastRow.assign(rowStart, rowEnd);
         const RtfOutput::Place from = m_out.place();
         m_out.controlWord("\\trowd");
         // Half the gap between cells is the padding of the first cell's text; a cell padded
@@ -363,21 +449,21 @@ private:
                             ? twipsFromPixels(first.leftPadding())
                             : 108;
         m_out.controlWord("\\trgaph", gap);
-        if (const int left = twipsFromPixels(table.format().leftMargin()); left != 0)
-            m_out.controlWord("\\trleft", left);
+        if (frame.left != 0)
+            m_out.controlWord("\\trleft", frame.left);
         for (int column = 0; column < table.columns(); ++column) {
-            const QTextTableCell cell = table.cellAt(row, column);
-            if (cell.column() < column)
+            const PlacedCell &cell = m_lastRow[std::size_t(column)];
+            if (cell.columnsBefore > 0)
                 continue;
-            if (cell.row() < row)
+            if (cell.rowsBefore > 0)
                 m_out.controlWord("\\clvmrg");
-            else if (cell.rowSpan() > 1)
+            else if (cell.rowSpan > 1)
                 m_out.controlWord("\\clvmgf");
-            writeCellFormat(cell.format().toTableCellFormat(), gap);
-            const int last = column + cell.columnSpan() - 1;
-            m_out.controlWord("\\cellx", boundaries[static_cast<std::size_t>(last)]);
+            writeCellFormat(table.cellAt(row, column).format().toTableCellFormat(), gap);
+            const int lastColumn = column + cell.columnSpan - 1;
+            m_out.controlWord("\\cellx", frame.boundaries[static_cast<std::size_t>(lastColumn)]);
         }
-        written = m_out.recordedSince(from);
+        m_lastRowBytes = m_out.recordedSince(from);
     }
 
     struct Side
@@ -1027,7 +1113,12 @@ private:
     CharacterState m_character;
     TextScript m_script = TextScript::Latin; // of the paragraph's last strong character
     int m_tableDepth = 0;
-    std::vector<int> m_lastRowKey; // of the row definition last written
+    // The row definition last written: its cells, its table's frame and its bytes.
+    std::vector<PlacedCell> m_lastRow;
+    std::vector<std::optional<int>> m_cellLookOfFormat; // by format index
+    std::map<std::vector<double>, int> m_cellLooks;
+    TableFrame m_lastRowFrame;
+    std::optional<RtfOutput::Recording> m_lastRowBytes;
     struct OpenField
     {
         int number;

@@ -283,11 +283,20 @@ void DocumentBuilder::openTable(const RowDefinition *row)
     table.columns = std::max<int>(1, int(table.grid.size()));
     const size_t depth = m_tables.size();
     const int rows = depth < m_lastTableRows.size() ? m_lastTableRows[depth] : 1;
-    table.table = m_cursor.insertTable(rows, table.columns, format);
+    // The rows below the first are copies of its first cell, framed first.
+    table.copies = row && !row->cells.empty() && rows > 1;
+    table.table = m_cursor.insertTable(table.copies ? 1 : rows, table.columns, format);
+    table.plainFormat = table.table->cellAt(0, 0).tableCellFormatIndex();
     placeColumns(table);
     m_tables.push_back(std::move(table));
-    startRow(m_tables.back(), row ? *row : RowDefinition());
-    shapeCell(m_tables.back());
+    OpenTable &t = m_tables.back();
+    if (t.copies) {
+        frameCell(t, t.table->cellAt(0, 0), *row, 0);
+        t.table->insertRows(0, rows - 1);
+        m_cursor = t.table->cellAt(0, 0).firstCursorPosition();
+    }
+    startRow(t, row ? *row : RowDefinition());
+    shapeCell(t);
     m_paragraphHasContent = !earlier.isEmpty();
     if (m_paragraphHasContent)
         m_cursor.insertFragment(earlier);
@@ -308,7 +317,7 @@ void DocumentBuilder::enterNextCell(const RowDefinition *row)
     if (t.rowEnded) {
         inOrder = t.column + t.span >= t.columns;
         if (t.row + 1 >= t.table->rows())
-            t.table->appendRows(std::max(1, std::min(t.table->rows(), 1024)));
+            addRows(t, row);
         ++t.row;
         t.column = 0;
         t.span = 1;
@@ -327,6 +336,7 @@ void DocumentBuilder::enterNextCell(const RowDefinition *row)
         if (next >= t.columns) {
             t.table->appendColumns(1);
             ++t.columns;
+            t.framed.push_back(false);
             if (!t.grid.empty()) {
                 t.grid.push_back(t.grid.back() + 1440); // an inch, as the boundary is not given
                 placeColumns(t);
@@ -351,16 +361,33 @@ void DocumentBuilder::enterNextCell(const RowDefinition *row)
     m_paragraphHasContent = false;
 }
 
+void DocumentBuilder::addRows(OpenTable &t, const RowDefinition *next)
+{
+    const int count = std::max(1, std::min(t.table->rows(), 1024));
+    if (t.grid.empty() || !next || next->cells.empty()) {
+        t.table->appendRows(count);
+        return;
+    }
+    // Qt copies the first cell of the row the new ones go before.
+    t.copies = true;
+    t.table->appendRows(1);
+    frameCell(t, t.table->cellAt(t.table->rows() - 1, 0), *next, 0);
+    if (count > 1)
+        t.table->insertRows(t.table->rows() - 1, count - 1);
+}
+
 void DocumentBuilder::startRow(OpenTable &t, const RowDefinition &row)
 {
     t.definition = row;
     t.placement.clear();
     t.cell = 0;
     t.merged = row.cells.empty();
-    if (row.cells.empty() || t.grid.empty())
+    t.settled = false;
+    if (t.grid.empty())
         return; // a table no row has defined takes its cells as they come
     for (const CellDefinition &cell : row.cells)
         addBoundary(t, onGrid(t, cell.right));
+    t.framed.assign(size_t(t.columns), false);
     int start = 0;
     for (size_t k = 0; k < row.cells.size() && start < t.columns; ++k) {
         const auto at =
@@ -423,24 +450,72 @@ void DocumentBuilder::shapeCell(OpenTable &t)
     t.span = span > 1 && merge(*t.table, t.row, column, 1, span) ? span : 1;
     // Qt moves what a merge removes: the cursor finds the cell afresh.
     t.moved = t.moved || t.span > 1;
-    const CellDefinition &cell = t.definition.cells[t.cell];
-    std::array<CellBorder, 4> borders = cell.borders;
-    if (!cell.ownRightSide && t.cell + 1 == t.definition.cells.size())
-        borders[RightSide] = t.definition.rightEdge;
+    markFramed(t, column, t.span);
+    frameCell(t, t.table->cellAt(t.row, column), t.definition, t.cell);
+}
+
+void DocumentBuilder::markFramed(OpenTable &t, int column, int span)
+{
+    for (int c = column; c < column + span && size_t(c) < t.framed.size(); ++c)
+        t.framed[size_t(c)] = true;
+}
+
+size_t DocumentBuilder::cellLook(CellLook look)
+{
+    for (size_t known = 0; known < m_cellLooks.size(); ++known)
+        if (m_cellLooks[known].looksAs(look))
+            return known;
     // Every side is set, a side without a border or padding too: Qt's defaults differ between
     // versions.
-    QTextTableCellFormat format;
+    QTextTableCellFormat &format = look.format;
     for (int side = TopSide; side <= RightSide; ++side) {
         const CellSideProperties &names = cellSideProperties[side];
-        format.setProperty(names.width, borders[side].width);
-        format.setProperty(names.style, int(borders[side].style));
-        format.setProperty(names.brush, QBrush(borders[side].color));
+        format.setProperty(names.width, look.borders[side].width);
+        format.setProperty(names.style, int(look.borders[side].style));
+        format.setProperty(names.brush, QBrush(look.borders[side].color));
     }
-    format.setLeftPadding(cell.leftPadding);
-    format.setRightPadding(cell.rightPadding);
-    if (cell.background)
-        format.setBackground(*cell.background);
-    t.table->cellAt(t.row, column).setFormat(format);
+    format.setLeftPadding(look.leftPadding);
+    format.setRightPadding(look.rightPadding);
+    if (look.background)
+        format.setBackground(*look.background);
+    if (m_cellLooks.size() >= maxCellLooks) {
+        m_spareLook = std::move(look);
+        return noLook;
+    }
+    m_cellLooks.push_back(std::move(look));
+    return m_cellLooks.size() - 1;
+}
+
+void DocumentBuilder::frameCell(OpenTable &t, QTextTableCell cell, const RowDefinition &row,
+                                size_t k)
+{
+    const CellDefinition &defined = row.cells[k];
+    CellLook wanted{
+        defined.borders, defined.leftPadding, defined.rightPadding, defined.background, {}};
+    if (!defined.ownRightSide && k + 1 == row.cells.size())
+        wanted.borders[RightSide] = row.rightEdge;
+    const size_t look = cellLook(std::move(wanted));
+    const int had = cell.tableCellFormatIndex();
+    // A format equal to one the look was given in this table is that one.
+    for (const auto &[known, format] : t.lookFormats)
+        if (known == look && format == had && look != noLook)
+            return;
+    cell.setFormat(look == noLook ? m_spareLook.format : m_cellLooks[look].format);
+    if (look != noLook && t.lookFormats.size() < maxCellLooks)
+        t.lookFormats.emplace_back(look, cell.tableCellFormatIndex());
+}
+
+void DocumentBuilder::settleRow(OpenTable &t)
+{
+    if (!t.copies || t.grid.empty() || std::exchange(t.settled, true))
+        return;
+    for (int column = 0; column < t.columns; ++column) {
+        if (size_t(column) < t.framed.size() && t.framed[size_t(column)])
+            continue;
+        QTextTableCell cell = t.table->cellAt(t.row, column);
+        if (cell.isValid() && cell.tableCellFormatIndex() != t.plainFormat)
+            cell.setFormat(QTextCharFormat());
+    }
 }
 
 void DocumentBuilder::defineEndedRow(OpenTable &t, const RowDefinition &row)
@@ -510,8 +585,10 @@ void DocumentBuilder::defineEndedRow(OpenTable &t, const RowDefinition &row)
 
 void DocumentBuilder::mergeRow(OpenTable &t)
 {
-    if (std::exchange(t.merged, true))
+    if (std::exchange(t.merged, true)) {
+        settleRow(t);
         return;
+    }
     const size_t cells = std::min(t.placement.size(), t.definition.cells.size());
     // A cell that continues the one before joins it; the run's first cell holds them all.
     size_t first = 0;
@@ -522,16 +599,26 @@ void DocumentBuilder::mergeRow(OpenTable &t)
         }
         const int start = t.placement[first].first;
         const int end = t.placement[k].first + t.placement[k].second;
-        if (merge(*t.table, t.row, start, 1, end - start))
+        if (merge(*t.table, t.row, start, 1, end - start)) {
             t.moved = true;
+            markFramed(t, start, end - start);
+        }
     }
     // A row narrower than the others ends with its last cell spanning the rest: a word
     // processor leaves that place empty, and no cell is there to be a line of Text.
+    // Where a cell lies is read from the grid around it: Qt finds a cell's own row, column
+    // and span by searching all the table's cells.
     if (!t.placement.empty() && t.cell + 1 >= t.placement.size()) {
         const QTextTableCell last = t.table->cellAt(t.row, t.column);
-        if (last.row() == t.row && last.column() + last.columnSpan() < t.columns &&
-            merge(*t.table, t.row, last.column(), 1, t.columns - last.column()))
+        int column = t.column;
+        while (column > 0 && t.table->cellAt(t.row, column - 1) == last)
+            --column;
+        const bool startsHere = t.row == 0 || t.table->cellAt(t.row - 1, column) != last;
+        if (startsHere && t.table->cellAt(t.row, t.columns - 1) != last &&
+            merge(*t.table, t.row, column, 1, t.columns - column)) {
             t.moved = true;
+            markFramed(t, column, t.columns - column);
+        }
     }
     // A cell that continues the one above joins it when the table is complete: Qt's grid
     // goes wrong where columns are added to a table with cells spanning rows. The place is
@@ -543,6 +630,7 @@ void DocumentBuilder::mergeRow(OpenTable &t)
         t.continuing.push_back({t.row, column > 0 ? t.grid[size_t(column - 1)] : 0,
                                 t.grid[size_t(column + span - 1)]});
     }
+    settleRow(t);
 }
 
 void DocumentBuilder::mergeDown(OpenTable &t)

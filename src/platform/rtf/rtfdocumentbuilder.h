@@ -9,14 +9,15 @@
 #include <QTextCursor>
 #include <QTextList>
 #include <QTextListFormat>
+#include <QTextTable>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class QImage;
-class QTextTable;
 class QTextDocument;
 
 namespace tarvex::rtf {
@@ -135,6 +136,15 @@ private:
             int left, right; // twips
         };
         std::vector<Continuing> continuing; // cells that continue the one above
+        // A table laid out on a grid may have its new rows made as copies of a framed cell
+        // (Qt copies one cell's format into each cell of the rows it adds), so that a cell
+        // framed alike needs no format of its own. Each look's formats in this table, the
+        // format of a cell Qt makes, and the columns of the row that its definition framed.
+        bool copies = false;
+        std::vector<std::pair<size_t, int>> lookFormats;
+        int plainFormat = -1;
+        std::vector<bool> framed;
+        bool settled = false; // the row's cells that no definition frames are plain
     };
     using Continuing = OpenTable::Continuing;
     // Puts the next row's cells on the grid, adding the columns its boundaries need.
@@ -143,6 +153,31 @@ private:
     void addBoundary(OpenTable &t, int boundary);
     // Merges the defined cell at the current place over its span and gives it its format.
     void shapeCell(OpenTable &t);
+    // Frames cell as the row defines its k-th cell, unless Qt made it so already.
+    void frameCell(OpenTable &t, QTextTableCell cell, const RowDefinition &row, size_t k);
+    // What a cell is framed and filled with, and the format that gives it.
+    struct CellLook
+    {
+        std::array<CellBorder, 4> borders;
+        double leftPadding = 0, rightPadding = 0;
+        std::optional<QColor> background;
+        QTextTableCellFormat format;
+
+        bool looksAs(const CellLook &other) const
+        {
+            return borders == other.borders && leftPadding == other.leftPadding &&
+                   rightPadding == other.rightPadding && background == other.background;
+        }
+    };
+    // The look given, made once: its index in m_cellLooks, or noLook for one made for this
+    // cell alone, in m_spareLook.
+    size_t cellLook(CellLook look);
+    static constexpr size_t noLook = size_t(-1);
+    // Adds the rows a table grows by, as copies of a cell framed as the next row's first.
+    void addRows(OpenTable &t, const RowDefinition *next);
+    // Makes the cells of the current row that no definition framed plain, as Qt makes them.
+    void settleRow(OpenTable &t);
+    void markFramed(OpenTable &t, int column, int span);
     // Lays out the row whose cells came one a column as row defines them.
     void defineEndedRow(OpenTable &t, const RowDefinition &row);
     // The row's cells that continue the one before or above are merged into it.
@@ -190,6 +225,10 @@ private:
     // Removes the rows after the last one read, and keeps the table's size for the next.
     void trimRows(size_t depth);
     std::vector<OpenTable> m_tables;
+    // Cells are framed alike throughout most documents: a few looks are kept.
+    static constexpr size_t maxCellLooks = 64;
+    std::vector<CellLook> m_cellLooks;
+    CellLook m_spareLook;
     // How many rows the last table at each depth had: a document's tables tend to be alike,
     // and Qt makes a table's rows far faster all at once than row by row.
     std::vector<int> m_lastTableRows;

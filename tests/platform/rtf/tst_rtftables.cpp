@@ -61,11 +61,10 @@ QTextTable *firstTable(const QTextDocument &document, int depth = 1)
     return qobject_cast<QTextTable *>(outer);
 }
 
-// Every cell's look, row by row, of the document's first table at depth.
-QStringList tableLook(const QTextDocument &document, int depth = 1)
+// Every cell's look, row by row.
+QStringList tableLook(const QTextTable *table)
 {
     QStringList looks;
-    const QTextTable *table = firstTable(document, depth);
     if (!table)
         return {QStringLiteral("no table")};
     for (int row = 0; row < table->rows(); ++row)
@@ -73,6 +72,22 @@ QStringList tableLook(const QTextDocument &document, int depth = 1)
             looks << QStringLiteral("%1,%2: ").arg(row).arg(column) +
                          cellLook(table->cellAt(row, column));
     return looks;
+}
+
+// The looks of the document's first table at depth.
+QStringList tableLook(const QTextDocument &document, int depth = 1)
+{
+    return tableLook(firstTable(document, depth));
+}
+
+// The document's tables outside any other.
+QList<QTextTable *> outerTables(const QTextDocument &document)
+{
+    QList<QTextTable *> tables;
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            tables << table;
+    return tables;
 }
 
 // Every cell once, row by row: its place, its span and its text, cells joined by " / ".
@@ -212,6 +227,36 @@ private slots:
         QTextDocument again;
         QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
         QCOMPARE(tableLook(again), looks);
+    }
+
+    // A document's tables are mostly alike, and their rows too: those of a table after one,
+    // and rows a table grows by, are made as copies of a framed cell. A cell that no
+    // definition frames is plain all the same: one the row leaves out, one more than the row
+    // defines, one of a row without a definition.
+    void cellsNoDefinitionFramesStayPlain()
+    {
+        const QByteArray framed = "\\clbrdrt\\brdrs\\brdrw15";
+        const QByteArray table = "\\trowd" + framed + "\\cellx2000" + framed +
+                                 "\\cellx4000\\intbl a\\cell b\\cell\\row"
+                                 "\\trowd" +
+                                 framed + "\\cellx2000" + framed +
+                                 "\\cellx4000\\intbl left out\\cell\\row"
+                                 "\\trowd" +
+                                 framed +
+                                 "\\cellx2000\\intbl c\\cell one more\\cell\\row"
+                                 "\\trowd\\intbl d\\cell e\\cell\\row";
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(
+            tableFile(table + "\\pard between\\par " + table + "\\pard between\\par " + table),
+            document));
+        const QString top = QStringLiteral("1 solid #000000 | - | - | - | no fill");
+        const QString plain = QStringLiteral("- | - | - | - | no fill");
+        const QStringList looks{"0,0: " + top, "0,1: " + top,   "1,0: " + top,   "1,1: " + plain,
+                                "2,0: " + top, "2,1: " + plain, "3,0: " + plain, "3,1: " + plain};
+        const QList<QTextTable *> tables = outerTables(document);
+        QCOMPARE(tables.size(), 3);
+        for (const QTextTable *read : tables)
+            QCOMPARE(tableLook(read), looks);
     }
 
     void cellsSpanAsTheRowsDefineThem_data()

@@ -144,8 +144,47 @@ private:
         while (m_xml.readNextStartElement()) {
             for (const QXmlStreamAttribute &a : m_xml.attributes())
                 style.properties.insert(a.qualifiedName().toString(), a.value().toString());
-            m_xml.skipCurrentElement();
+            if (m_xml.qualifiedName() == u"style:paragraph-properties")
+                readTabStops(style);
+            else
+                m_xml.skipCurrentElement();
         }
+    }
+
+    // The tab stops inside paragraph properties, kept as one property of the style's.
+    void readTabStops(Style &style)
+    {
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.qualifiedName() != u"style:tab-stops") {
+                m_xml.skipCurrentElement();
+                continue;
+            }
+            QStringList stops;
+            while (m_xml.readNextStartElement()) {
+                const QString type = attribute("style:type");
+                QString stop = type == u"right"    ? QStringLiteral("r")
+                               : type == u"center" ? QStringLiteral("c")
+                               : type == u"char"   ? QStringLiteral("d")
+                                                   : QStringLiteral("l");
+                stop += u' ' + QString::number(twips(attribute("style:position")));
+                const QString leader = attribute("style:leader-text");
+                const QString leaderStyle = attribute("style:leader-style");
+                if (!leaderStyle.isEmpty() && leaderStyle != u"none")
+                    stop += u' ' + (leader.isEmpty() ? QStringLiteral(".") : leader);
+                stops << stop;
+                m_xml.skipCurrentElement();
+            }
+            style.properties.insert(QStringLiteral("tab-stops"), stops.join(QStringLiteral(", ")));
+        }
+    }
+
+    // A border's width in twips: "1.5pt solid #000000", or 0 for "none".
+    int borderTwips(const char *side) const
+    {
+        QString border = property(QLatin1String(side));
+        if (border.isEmpty())
+            border = property(QStringLiteral("fo:border"));
+        return border.isEmpty() || border == u"none" ? 0 : twips(border.section(u' ', 0, 0));
     }
 
     void readListStyle()
@@ -396,6 +435,10 @@ private:
         m_content.indents << QStringLiteral("%1/%2")
                                  .arg(twips(property(QStringLiteral("fo:margin-left"))))
                                  .arg(twips(property(QStringLiteral("fo:text-indent"))));
+        m_content.tabs << property(QStringLiteral("tab-stops"));
+        m_content.rules << QStringLiteral("%1 %2")
+                               .arg(borderTwips("fo:border-top"))
+                               .arg(borderTwips("fo:border-bottom"));
         readInline();
         m_content.texts << m_paragraphText;
     }

@@ -18,6 +18,11 @@ struct FlatOdtContent
     QStringList alignments;
     // Each paragraph's left and first-line indents in twips, as "left/first".
     QStringList indents;
+    // Each paragraph's tab stops, from the margin, as "kind twips leader" joined by ", ":
+    // kind l, r, c or d (decimal), the leader's character or none ("r 3000 .", "l 1440").
+    QStringList tabs;
+    // Each paragraph's borders above and below, as "above below" in twips, 0 for none.
+    QStringList rules;
     // Each paragraph's text.
     QStringList texts;
     // Each paragraph's list mark as "kind level label" ("decimal 0 1.", "disc 1 •"), or empty.

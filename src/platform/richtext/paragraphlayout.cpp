@@ -78,6 +78,7 @@ LineHeights lineHeights(const QTextBlockFormat &format, const QTextLine &line, q
 
 ParagraphLayout::ParagraphLayout(QTextDocument *document)
     : QAbstractTextDocumentLayout(document)
+    , m_labels(*document)
 {
     registerHandler(QTextFormat::ImageObject, new InlinePictures(this));
     m_background.setInterval(0);
@@ -425,6 +426,30 @@ void ParagraphLayout::measure(const QTextBlock &block) const
     layOutIn(apart, block);
 }
 
+ParagraphLayout::Edges ParagraphLayout::edges(const QTextBlock &block,
+                                              const QTextBlockFormat &format, Units frameLeft,
+                                              Units frameRight) const
+{
+    const QTextDocument &doc = *document();
+    const qreal scale = paintScale(paintDevice());
+    Units separatorRoom = 0;
+    if (doc.defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        separatorRoom =
+            units(QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
+    qreal indent = format.indent();
+    // An item read from a file stands where the file's indents put it, its label included.
+    if (const QTextList *list = block.textList(); list && !rtf::isFileListItem(format))
+        indent += list->format().indent();
+    const Units indentUnits = indent == 0 ? 0 : units(indent * scale * doc.indentWidth());
+    const bool rtl = block.textDirection() == Qt::RightToLeft;
+    Edges e;
+    e.leftMargin = units(format.leftMargin()) + (rtl ? separatorRoom : indentUnits);
+    e.rightMargin = units(format.rightMargin()) + (rtl ? indentUnits : separatorRoom);
+    e.left = frameLeft + e.leftMargin;
+    e.right = frameRight - e.rightMargin;
+    return e;
+}
+
 void ParagraphLayout::layOutIn(QTextLayout &layout, const QTextBlock &block) const
 {
     const Frame f = frame();
@@ -456,17 +481,10 @@ ParagraphLayout::Lines ParagraphLayout::layOutLines(QTextLayout &layout, const Q
     const QTextBlockFormat format = block.blockFormat();
     const qreal scale = paintScale(paintDevice());
     const Qt::LayoutDirection direction = block.textDirection();
-    Units separatorRoom = 0;
-    if (doc.defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-        separatorRoom =
-            units(QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
-    qreal indent = format.indent();
-    if (const QTextList *list = block.textList())
-        indent += list->format().indent();
-    const Units indentUnits = indent == 0 ? 0 : units(indent * scale * doc.indentWidth());
     const bool rtl = direction == Qt::RightToLeft;
-    const Units leftMargin = units(format.leftMargin()) + (rtl ? separatorRoom : indentUnits);
-    const Units rightMargin = units(format.rightMargin()) + (rtl ? indentUnits : separatorRoom);
+    const bool fileItem = rtf::isFileListItem(format);
+    const Edges e = edges(block, format, frameLeft, frameRight);
+    const Units rightMargin = e.rightMargin;
 
     QTextOption option = doc.defaultTextOption();
     option.setTextDirection(direction);
@@ -480,8 +498,8 @@ ParagraphLayout::Lines ParagraphLayout::layOutLines(QTextLayout &layout, const Q
     layout.setTextOption(option);
     const bool wrapsAnywhereToo = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
-    const Units left0 = frameLeft + leftMargin;
-    const Units right0 = frameRight - rightMargin;
+    const Units left0 = e.left;
+    const Units right0 = e.right;
     Units y = 0;
     Units bottom = 0;
     Units widest = 0;
@@ -493,10 +511,13 @@ ParagraphLayout::Lines ParagraphLayout::layOutLines(QTextLayout &layout, const Q
         Units right = right0;
         if (first) {
             const Units textIndent = units(format.textIndent());
-            if (rtl)
+            if (fileItem) {
+                (rtl ? right : left) = fileLabel(block, format, frameLeft, frameRight).textStart;
+            } else if (rtl) {
                 right -= textIndent;
-            else
+            } else {
                 left += textIndent;
+            }
             first = false;
         }
         line.setLineWidth(pixels(right - left));
@@ -522,7 +543,7 @@ ParagraphLayout::Lines ParagraphLayout::layOutLines(QTextLayout &layout, const Q
         widest = std::max(widest, units(line.x() + line.naturalTextWidth()) + rightMargin);
     }
     layout.endLayout();
-    return {std::max(y, bottom), widest, leftMargin + rightMargin};
+    return {std::max(y, bottom), widest, e.leftMargin + rightMargin};
 }
 
 void ParagraphLayout::setWidth(Paragraph &paragraph, float width) const
@@ -699,6 +720,8 @@ void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded
     const int removed = inserted - (count - int(m_paragraphs.size()));
     const bool whole = (charsRemoved == 0 && charsAdded == length) || removed < 0 ||
                        first + removed > int(m_paragraphs.size());
+    // The items after the change count on from it.
+    m_labels.changedFrom(whole ? 0 : first);
     if (whole) {
         resetAll();
     } else {
@@ -1090,7 +1113,7 @@ void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
             selections.append({line.textStart(), lineLength, selection.format});
         }
     }
-    if (block.textList() && layout->lineCount() > 0)
+    if ((block.textList() || rtf::isFileListItem(format)) && layout->lineCount() > 0)
         drawListMarker(painter, context, block, markerSelection);
     layout->draw(painter, QPointF(), selections, textClip);
     const QColor text = context.palette.color(QPalette::Text);
@@ -1115,12 +1138,71 @@ void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
     }
 }
 
+ParagraphLayout::FileLabel ParagraphLayout::fileLabel(const QTextBlock &block,
+                                                      const QTextBlockFormat &format,
+                                                      Units frameLeft, Units frameRight) const
+{
+    // The label starts where the first line would, and the text follows it: after a tab,
+    // at the indent of the other lines where the label ends before it, else at the next
+    // tab stop; after a space; or right after it.
+    FileLabel label;
+    label.text = m_labels.label(block);
+    const QTextBlock::iterator firstRun = block.begin();
+    const QTextCharFormat text =
+        firstRun.atEnd() ? block.charFormat() : firstRun.fragment().charFormat();
+    label.format = rtf::fileLabelFormat(format, text);
+    label.font = paintDevice() ? QFont(label.format.font(), paintDevice()) : label.format.font();
+    const QFontMetricsF metrics(label.font);
+    const bool rtl = block.textDirection() == Qt::RightToLeft;
+    const Edges e = edges(block, format, frameLeft, frameRight);
+    const Units edge = rtl ? e.right : e.left;
+    const Units textIndent = units(format.textIndent());
+    const Units forward = rtl ? -1 : 1;
+    label.start = edge + forward * textIndent;
+    const Units end = label.start + forward * units(metrics.horizontalAdvance(label.text));
+    switch (format.intProperty(rtf::ListFollowProperty)) {
+    case 1:
+        label.textStart = end + forward * units(metrics.horizontalAdvance(QLatin1Char(' ')));
+        return label;
+    case 2:
+        label.textStart = end;
+        return label;
+    default:
+        break;
+    }
+    if (textIndent < 0 && forward * (edge - end) >= 0) {
+        label.textStart = edge;
+        return label;
+    }
+    // Tab stops are counted from the frame's edge, as the text's own tabs are.
+    const Units from = rtl ? frameRight : frameLeft;
+    const Units past = forward * (end - from);
+    Units stop = 0;
+    for (const QTextOption::Tab &tab : format.tabPositions()) {
+        if (units(tab.position) > past) {
+            stop = units(tab.position);
+            break;
+        }
+    }
+    if (stop == 0) {
+        const Units grid =
+            std::max<Units>(units(document()->defaultTextOption().tabStopDistance()), 1);
+        stop = (past / grid + 1) * grid;
+    }
+    label.textStart = from + forward * stop;
+    return label;
+}
+
 void ParagraphLayout::drawListMarker(QPainter *painter, const PaintContext &context,
                                      const QTextBlock &block,
                                      const QTextCharFormat *selection) const
 {
     const QTextList *list = block.textList();
     const QTextBlockFormat format = block.blockFormat();
+    if (rtf::isFileListItem(format)) {
+        drawFileLabel(painter, block, format, selection);
+        return;
+    }
     const QTextCharFormat charFormat = block.charFormat();
     const QFont font = paintDevice() ? QFont(charFormat.font(), paintDevice()) : charFormat.font();
     const QFontMetrics metrics(font); // whole pixels, as Qt's layout
@@ -1138,11 +1220,7 @@ void ParagraphLayout::drawListMarker(QPainter *painter, const PaintContext &cont
     case QTextListFormat::ListStyleUndefined:
         return;
     default:
-        // An item read from a file shows the label the file numbered it with: a long list
-        // is kept in several lists of Qt's, which would each count from 1.
-        text = format.hasProperty(rtf::ListLabelProperty)
-                   ? format.stringProperty(rtf::ListLabelProperty)
-                   : list->itemText(block);
+        text = list->itemText(block);
         size = QSizeF(metrics.horizontalAdvance(text), metrics.height());
         break;
     }
@@ -1203,6 +1281,43 @@ void ParagraphLayout::drawListMarker(QPainter *painter, const PaintContext &cont
     }
     }
     painter->restore();
+}
+
+void ParagraphLayout::drawFileLabel(QPainter *painter, const QTextBlock &block,
+                                    const QTextBlockFormat &format,
+                                    const QTextCharFormat *selection) const
+{
+    // Counted from the paragraph's left edge, where its lines are placed; a paragraph in a
+    // table cell is taken for one as wide as the page's, which matters right to left only.
+    const Frame f = frame();
+    const FileLabel label = fileLabel(block, format, 0, units(f.right) - units(f.left));
+    if (label.text.isEmpty())
+        return;
+    QTextLayout text(label.text, label.font, paintDevice());
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(block.textDirection());
+    text.setTextOption(option);
+    QTextLayout::FormatRange range{0, int(label.text.size()), label.format};
+    if (selection) {
+        range.format.setForeground(selection->foreground());
+        range.format.setBackground(selection->background());
+    }
+    text.setFormats({range});
+    text.beginLayout();
+    QTextLine labelLine = text.createLine();
+    if (!labelLine.isValid())
+        return;
+    labelLine.setLeadingIncluded(true);
+    text.endLayout();
+    // On the first line's baseline, in whole pixels as the text is drawn.
+    qreal x = pixels(label.start);
+    if (block.textDirection() == Qt::RightToLeft)
+        x -= labelLine.naturalTextWidth();
+    const QTextLayout *layout = block.layout();
+    const QTextLine line = layout->lineAt(0);
+    const QPointF at =
+        layout->position() + QPointF(x, line.y() + line.ascent() - labelLine.ascent()).toPoint();
+    text.draw(painter, at);
 }
 
 } // namespace tarvex

@@ -2,8 +2,10 @@
 
 #include "platform/richtext/blockheights.h"
 #include "platform/richtext/tablelayout.h"
+#include "platform/rtf/filelistlabels.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -162,11 +164,34 @@ private:
     qreal contentWidth() const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block,
                    const QRectF &textClip) const;
+    // An item read from a file: its label, and where the label and the text after it start
+    // on the first line.
+    struct FileLabel
+    {
+        QString text;
+        QTextCharFormat format;
+        QFont font;
+        BlockHeights::Units start = 0;
+        BlockHeights::Units textStart = 0;
+    };
+    FileLabel fileLabel(const QTextBlock &block, const QTextBlockFormat &format,
+                        BlockHeights::Units frameLeft, BlockHeights::Units frameRight) const;
+    // Where a paragraph's lines start and end: its margins and indents within the frame's.
+    struct Edges
+    {
+        BlockHeights::Units left = 0, right = 0;
+        BlockHeights::Units leftMargin = 0, rightMargin = 0;
+    };
+    Edges edges(const QTextBlock &block, const QTextBlockFormat &format,
+                BlockHeights::Units frameLeft, BlockHeights::Units frameRight) const;
+    void drawFileLabel(QPainter *painter, const QTextBlock &block, const QTextBlockFormat &format,
+                       const QTextCharFormat *selection) const;
     // Drawn in the selection's colours when a selection runs from before the paragraph.
     void drawListMarker(QPainter *painter, const PaintContext &context, const QTextBlock &block,
                         const QTextCharFormat *selection) const;
 
     mutable BlockHeights m_heights; // each paragraph's space above and lines
+    mutable rtf::FileListLabels m_labels;
     mutable std::vector<Paragraph> m_paragraphs;
     mutable int m_dirtyCount = 0;
     // Paragraphs whose lines were kept since the last clearUnshownLines, and the last

@@ -51,14 +51,17 @@ int listLevel(const QTextBlockFormat &format, int listIndent)
 
 std::optional<QString> sharedListLabel(const QTextBlockFormat &format, QTextListFormat::Style style)
 {
-    if (format.hasProperty(ListLabelProperty))
-        return format.stringProperty(ListLabelProperty);
-    if (isBullet(style))
+    if (!isFileListItem(format) && isBullet(style))
         return bulletLabel(style);
     return std::nullopt;
 }
 
-std::optional<ListMark> listMark(const QTextBlock &block)
+ListMarks::ListMarks(const QTextDocument &document)
+    : m_labels(document)
+{
+}
+
+std::optional<ListMark> ListMarks::operator()(const QTextBlock &block)
 {
     const QTextList *list = block.textList();
     if (!list)
@@ -67,8 +70,12 @@ std::optional<ListMark> listMark(const QTextBlock &block)
     ListMark mark;
     mark.style = list->format().style();
     mark.level = listLevel(format, *list);
-    const std::optional<QString> shared = sharedListLabel(format, mark.style);
-    mark.label = shared ? *shared : list->itemText(block);
+    if (isFileListItem(format)) {
+        mark.label = m_labels.label(block);
+    } else {
+        const std::optional<QString> shared = sharedListLabel(format, mark.style);
+        mark.label = shared ? *shared : list->itemText(block);
+    }
     return mark;
 }
 
@@ -148,6 +155,7 @@ QString listStyleName(QTextListFormat::Style style)
 std::vector<ParagraphStructure> documentParagraphs(const QTextDocument &document)
 {
     std::vector<ParagraphStructure> paragraphs;
+    ListMarks listMark(document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (isPlaceBeforeTable(block))
             continue;

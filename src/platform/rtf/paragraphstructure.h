@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtf/filelistlabels.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTextListFormat>
@@ -25,15 +27,23 @@ struct ListMark
     friend bool operator==(const ListMark &, const ListMark &) = default;
 };
 
-// The list mark of a list paragraph: the level and label the RTF reader gave it, otherwise
-// the level its list's indent stands for and the label Qt numbers it with.
-std::optional<ListMark> listMark(const QTextBlock &block);
+// The list marks of a document's paragraphs, asked for in document order: for an item read
+// from a file the level it read and the label its file numbers it with, otherwise the level
+// its list's indent stands for and the label Qt numbers it with.
+class ListMarks
+{
+public:
+    explicit ListMarks(const QTextDocument &document);
+    std::optional<ListMark> operator()(const QTextBlock &block);
+
+private:
+    FileListLabels m_labels;
+};
 int listLevel(const QTextBlockFormat &format, const QTextList &list);
 // The same, for a list of this indent.
 int listLevel(const QTextBlockFormat &format, int listIndent);
 // The label every item of a list paragraph format shows, where it does not depend on the
-// item's place: the one the RTF reader gave it, or its list's bullet; nothing where Qt
-// numbers each item.
+// item's place: its list's bullet; nothing where the item is numbered, or read from a file.
 std::optional<QString> sharedListLabel(const QTextBlockFormat &format,
                                        QTextListFormat::Style style);
 

@@ -154,12 +154,14 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
         break;
     case Keyword::LeftIndent:
         p.leftTwips = clampTwips(n);
+        p.indentsSet = true;
         break;
     case Keyword::RightIndent:
         p.rightTwips = clampTwips(n);
         break;
     case Keyword::FirstLineIndent:
         p.firstLineTwips = clampTwips(n);
+        p.indentsSet = true;
         break;
     case Keyword::SpaceBefore:
         p.beforeTwips = std::clamp(n, 0, maxIndentTwips);

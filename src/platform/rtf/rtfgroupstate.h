@@ -92,6 +92,7 @@ struct ParaState
     int leftTwips = 0;
     int rightTwips = 0;
     int firstLineTwips = 0;
+    bool indentsSet = false; // \li or \fi: a list item keeps them over its level's
     int beforeTwips = 0;
     int afterTwips = 0;
     int list = 0;         // \ls, 0 none

@@ -84,8 +84,10 @@ private:
     std::optional<DocumentBuilder::ListItem> listItem(const ParaState &para,
                                                       QTextBlockFormat *format);
     // A list item's paragraph format with every list property but its label.
+    void levelWord(ListLevelDefinition &level, Keyword keyword, const Token &token);
     QTextBlockFormat listItemFormat(const QTextBlockFormat &paragraph, const ParaState &para,
-                                    int level, const ListLevelDefinition &definition);
+                                    int level, const ListLevelDefinition &definition,
+                                    const QString &levels, int counted, bool restarts);
     bool consumeSkippedUnit();
     // The UTF-16 unit of \uN: N is signed 16-bit, a negative value counted from 65536.
     // Beyond that range, and for U+0000, the replacement character stands in.
@@ -221,6 +223,7 @@ private:
     struct ListItemFormat
     {
         QTextBlockFormat paragraph;
+        bool indentsSet = false;
         ListLevelDefinition definition;
         QTextBlockFormat item;
     };
@@ -228,6 +231,9 @@ private:
     ListLevelDefinition *m_level = nullptr;
     bool m_levelTextDone = false;
     int m_overrideListId = 0;
+    std::array<std::optional<int>, ListNumbering::levelCount> m_overrideStarts;
+    int m_overrideLevel = -1; // the override's \lfolevel being read
+    bool m_overrideStartsHere = false;
     int m_previousList = 0; // the list of the paragraph before, 0 for none
     int m_listRun = 0;
     int m_runItems = 0; // of the run, since its last list was started
@@ -243,6 +249,7 @@ private:
         ListLevelDefinition level;
     };
     LabelledList m_labelledList; // of the last paragraph that ended, if it was labelled
+    LabelledList m_lastOldList;  // of the last \pn read
     ListLevelDefinition m_oldLevel;
     QString m_oldBefore;
     QString m_oldAfter;

@@ -4,32 +4,6 @@ namespace tarvex::rtf {
 
 namespace {
 
-QString roman(int value, bool upper)
-{
-    if (value <= 0 || value >= 4000)
-        return QString::number(value);
-    static const std::pair<int, const char *> parts[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-    QString out;
-    for (const auto &[n, s] : parts) {
-        while (value >= n) {
-            out += QLatin1String(s);
-            value -= n;
-        }
-    }
-    return upper ? out.toUpper() : out;
-}
-
-QString letters(int value, bool upper)
-{
-    if (value <= 0)
-        return QString::number(value);
-    // a..z, then aa..zz, as word processors count
-    const QChar c(char16_t((upper ? u'A' : u'a') + (value - 1) % 26));
-    return QString((value - 1) / 26 + 1, c);
-}
-
 QTextListFormat::Style styleFor(const ListLevelDefinition &level, int depth)
 {
     switch (level.numberFormat) {
@@ -84,10 +58,11 @@ void ListNumbering::finishList()
     m_haveBuilding = false;
 }
 
-void ListNumbering::addOverride(int ls, int listId)
+void ListNumbering::addOverride(int ls, int listId,
+                                const std::array<std::optional<int>, levelCount> &startAt)
 {
     if (ls > 0 && (m_overrides.size() < size_t(maxLists) || m_overrides.count(ls)))
-        m_overrides[ls] = listId;
+        m_overrides[ls] = {listId, startAt};
 }
 
 int ListNumbering::addOldList(const ListLevelDefinition &level)
@@ -102,59 +77,59 @@ int ListNumbering::addOldList(const ListLevelDefinition &level)
     return id;
 }
 
-QString ListNumbering::number(const ListLevelDefinition &level, int value) const
-{
-    switch (level.numberFormat) {
-    case 1:
-        return roman(value, true);
-    case 2:
-        return roman(value, false);
-    case 3:
-        return letters(value, true);
-    case 4:
-        return letters(value, false);
-    case 22:
-        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-    case 23:
-    case 255:
-        return QString();
-    default:
-        return QString::number(value);
-    }
-}
-
-std::optional<ListNumbering::Item> ListNumbering::nextItem(int ls, int level)
+std::optional<ListNumbering::Item> ListNumbering::item(int ls, int level) const
 {
     const auto o = m_overrides.find(ls);
     if (ls <= 0 || o == m_overrides.end())
         return std::nullopt;
-    return item(o->second, ls, level);
-}
-
-std::optional<ListNumbering::Item> ListNumbering::nextOldItem(int id)
-{
-    return id < 0 ? item(id, id, 0) : std::nullopt;
-}
-
-std::optional<ListNumbering::Item> ListNumbering::item(int listId, int counters, int level)
-{
-    const auto l = m_lists.find(listId);
-    if (l == m_lists.end() || l->second.used == 0)
+    const auto l = m_lists.find(o->second.listId);
+    if (l == m_lists.end())
         return std::nullopt;
-    const List &list = l->second;
+    std::optional<Item> found = item(l->second, level);
+    if (!found)
+        return found;
+    found->counted = o->second.listId;
+    // The override's own starts, where its items start again.
+    for (int k = 0; k < levelCount; ++k) {
+        if (const std::optional<int> start = o->second.startAt[size_t(k)]) {
+            if (k == found->level) {
+                found->definition.startAt = *start;
+                found->restarts = true;
+            }
+            if (2 * k + 1 >= found->levels.size())
+                continue;
+            found->levels[2 * k + 1] = QChar(char16_t(*start));
+        }
+    }
+    return found;
+}
+
+std::optional<ListNumbering::Item> ListNumbering::oldItem(int id) const
+{
+    const auto l = m_lists.find(id);
+    if (id >= 0 || l == m_lists.end())
+        return std::nullopt;
+    std::optional<Item> found = item(l->second, 0);
+    if (found)
+        found->counted = id;
+    return found;
+}
+
+std::optional<ListNumbering::Item> ListNumbering::item(const List &list, int level) const
+{
+    if (list.used == 0)
+        return std::nullopt;
     level = std::clamp(level, 0, list.used - 1);
-
-    Counters &c = m_counters[counters];
-    c.value[level] = c.used[level] ? c.value[level] + 1 : list.levels[level].startAt;
-    c.used[level] = true;
-    for (int deeper = level + 1; deeper < levelCount; ++deeper)
-        c.used[deeper] = false;
-
-    const ListLevelDefinition &def = list.levels[level];
-    QString label;
+    const ListLevelDefinition &def = list.levels[size_t(level)];
+    Item item;
+    item.definition = def;
+    item.level = level;
+    item.style = styleFor(def, level);
+    // A label of the item's own number alone between two texts can be a Qt list's.
     QString around[2];
     int numbers = 0;
     bool ownNumber = true;
+    bool others = false; // numbers of other levels
     const int length =
         def.text.isEmpty() ? 0 : std::min<int>(def.text.at(0).unicode(), int(def.text.size()) - 1);
     for (int i = 1; i <= length; ++i) {
@@ -163,23 +138,18 @@ std::optional<ListNumbering::Item> ListNumbering::item(int listId, int counters,
             around[std::min(numbers, 1)] += QChar(ch);
         else
             ownNumber = ownNumber && ch == level && ++numbers == 1;
-        if (ch < levelCount) {
-            const int k = std::min<int>(ch, list.used - 1);
-            const int value = c.used[k] ? c.value[k] : list.levels[k].startAt;
-            label += number(list.levels[k], value);
-        } else {
-            label += QChar(ch);
-        }
+        others = others || (ch < levelCount && ch != level);
+        const int shown = ch < levelCount
+                              ? list.levels[size_t(std::min<int>(ch, list.used - 1))].numberFormat
+                              : 0;
+        item.showsLabel = item.showsLabel || (shown != 23 && shown != 255);
     }
-    if (def.numberFormat == 23 && (label == QLatin1String("\u00B7") || label == u"\uF0B7"))
-        label = QStringLiteral("\u2022"); // the Symbol font's bullet
-    Item item;
-    item.label = label;
-    item.definition = def;
+    for (int k = 0; others && k < list.used; ++k) {
+        item.levels += QChar(char16_t(std::clamp(list.levels[size_t(k)].numberFormat, 0, 255)));
+        item.levels += QChar(char16_t(list.levels[size_t(k)].startAt));
+    }
     if (numbers == 1 && ownNumber)
         item.prefixAndSuffix = std::make_pair(around[0], around[1]);
-    item.style = styleFor(def, level);
-    item.level = level;
     return item;
 }
 

@@ -1,6 +1,7 @@
 // The list table, the list override table, old-style paragraph numbering and the labels
 // of \listtext.
 #include "rtfinterpreter.h"
+#include "rtfinterpreterlimits.h"
 
 #include <algorithm>
 #include <utility>
@@ -30,6 +31,8 @@ void Interpreter::listWord(Keyword keyword, const Token &token)
             m_levelTextDone = false;
         } else if (keyword == Keyword::LevelNumbers) {
             s.destination = Destination::Skipped;
+        } else if (m_level) {
+            levelWord(*m_level, keyword, token);
         }
         break;
     case Destination::LevelText:
@@ -48,22 +51,77 @@ void Interpreter::listWord(Keyword keyword, const Token &token)
         }
         break;
     case Destination::ListOverrideTable:
-        if (keyword == Keyword::ListId)
+        if (keyword == Keyword::ListOverride) {
+            m_overrideStarts = {};
+            m_overrideLevel = -1;
+        } else if (keyword == Keyword::ListId) {
             m_overrideListId = n;
-        else if (keyword == Keyword::ListOverrideIndex)
-            m_numbering.addOverride(n, m_overrideListId);
+        } else if (keyword == Keyword::OverrideLevel) {
+            ++m_overrideLevel;
+            m_overrideStartsHere = false;
+        } else if (keyword == Keyword::OverrideStartAt) {
+            m_overrideStartsHere = true;
+        } else if (keyword == Keyword::LevelStartAt && m_overrideStartsHere &&
+                   m_overrideLevel >= 0 && m_overrideLevel < ListNumbering::levelCount) {
+            m_overrideStarts[std::size_t(m_overrideLevel)] = std::clamp(n, 0, 32767);
+        } else if (keyword == Keyword::ListOverrideIndex) {
+            m_numbering.addOverride(n, m_overrideListId, m_overrideStarts);
+        }
         break;
     case Destination::OldList:
         if (keyword == Keyword::OldListLevelBullet)
             m_oldLevel.numberFormat = 23;
         else if (keyword == Keyword::OldListDecimal || keyword == Keyword::OldListLevelBody)
             m_oldLevel.numberFormat = m_oldLevel.numberFormat == 23 ? 23 : 0;
+        else if (keyword >= Keyword::OldListUpperRoman && keyword <= Keyword::OldListLowerLetter)
+            m_oldLevel.numberFormat = 1 + int(keyword) - int(Keyword::OldListUpperRoman);
         else if (keyword == Keyword::OldListStart)
             m_oldLevel.startAt = std::clamp(n, 0, 32767);
         else if (keyword == Keyword::OldListTextBefore)
             s.destination = Destination::OldListBefore;
         else if (keyword == Keyword::OldListTextAfter)
             s.destination = Destination::OldListAfter;
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::levelWord(ListLevelDefinition &level, Keyword keyword, const Token &token)
+{
+    const int n = token.parameter;
+    switch (keyword) {
+    case Keyword::LevelNumberFormat:
+        level.numberFormat = n;
+        break;
+    case Keyword::LevelStartAt:
+        level.startAt = std::clamp(n, 0, 32767);
+        break;
+    case Keyword::LevelFollow:
+        level.follow = std::clamp(n, 0, 2);
+        break;
+    case Keyword::LeftIndent:
+        level.leftTwips = std::clamp(n, -internal::maxIndentTwips, internal::maxIndentTwips);
+        break;
+    case Keyword::FirstLineIndent:
+        level.firstTwips = std::clamp(n, -internal::maxIndentTwips, internal::maxIndentTwips);
+        break;
+    case Keyword::Font:
+        if (const auto font = m_fonts.find(n); font != m_fonts.end())
+            level.font = font->second.name;
+        break;
+    case Keyword::FontSize:
+        level.halfPoints = std::clamp(n, 0, 3276);
+        break;
+    case Keyword::Bold:
+        level.bold = !token.hasParameter || n != 0;
+        break;
+    case Keyword::Italic:
+        level.italic = !token.hasParameter || n != 0;
+        break;
+    case Keyword::ForeColor:
+        if (n > 0 && size_t(n) < m_colors.size() && m_colors[size_t(n)])
+            level.color = *m_colors[size_t(n)];
         break;
     default:
         break;
@@ -180,34 +238,63 @@ void Interpreter::finishOldList()
     if (m_oldLevel.numberFormat != 23)
         pattern += QChar(char16_t(0)) + m_oldAfter;
     m_oldLevel.text = QChar(char16_t(pattern.size())) + pattern;
-    const int id = m_numbering.addOldList(m_oldLevel);
+    // Each paragraph carries its own numbering: one like the last goes on with its list.
+    if (m_lastOldList.list == 0 || !m_lastOldList.level.numbersAlike(m_oldLevel))
+        m_lastOldList = {m_numbering.addOldList(m_oldLevel), m_oldLevel};
+    const int id = m_lastOldList.list;
     if (m_stack.size() >= 2)
         m_stack[m_stack.size() - 2].para.oldList = id;
 }
 
 QTextBlockFormat Interpreter::listItemFormat(const QTextBlockFormat &paragraph,
                                              const ParaState &para, int level,
-                                             const ListLevelDefinition &definition)
+                                             const ListLevelDefinition &definition,
+                                             const QString &levels, int counted, bool restarts)
 {
     // Items of one list level in paragraphs of one format differ only in their labels:
     // the rest is set once, each item then changing one property where it would set six.
     ListItemFormat &known = m_listItemFormats[{para.list, para.oldList, level}];
-    if (known.paragraph == paragraph && known.definition.numberFormat == definition.numberFormat &&
-        known.definition.startAt == definition.startAt &&
-        known.definition.text == definition.text && known.item.isValid())
+    if (known.paragraph == paragraph && known.indentsSet == para.indentsSet &&
+        known.definition.numbersAlike(definition) && known.item.isValid())
         return known.item;
     QTextBlockFormat format = paragraph;
-    format.setProperty(ListLabelProperty, QString()); // first, as each item's own label goes
     format.setProperty(ListLevelProperty, level);
     format.setProperty(ListNumberFormatProperty, definition.numberFormat);
     format.setProperty(ListPatternProperty, definition.text);
     format.setProperty(ListStartProperty, definition.startAt);
+    if (!levels.isEmpty())
+        format.setProperty(ListLevelsProperty, levels);
+    format.setProperty(ListCountedProperty, counted);
+    if (restarts)
+        format.setProperty(ListRestartProperty, true);
+    if (definition.follow != 0)
+        format.setProperty(ListFollowProperty, definition.follow);
+    if (definition.leftTwips)
+        format.setProperty(ListLevelLeftProperty, *definition.leftTwips);
+    if (definition.firstTwips)
+        format.setProperty(ListLevelFirstProperty, *definition.firstTwips);
+    // A paragraph that sets no indents of its own takes its level's.
+    if (!para.indentsSet) {
+        const int left = std::max(definition.leftTwips.value_or(0), 0);
+        format.setLeftMargin(left / 15.0);
+        format.setTextIndent(std::max(definition.firstTwips.value_or(0), -left) / 15.0);
+    }
+    if (!definition.font.isEmpty())
+        format.setProperty(ListLabelFontProperty, definition.font);
+    if (definition.halfPoints > 0)
+        format.setProperty(ListLabelSizeProperty, definition.halfPoints / 2.0);
+    if (definition.bold)
+        format.setProperty(ListLabelBoldProperty, *definition.bold);
+    if (definition.italic)
+        format.setProperty(ListLabelItalicProperty, *definition.italic);
+    if (definition.color)
+        format.setProperty(ListLabelColorProperty, *definition.color);
     // Old lists by their own number, below 0: the writer keeps the items of one list of the
     // file in one list, wherever Qt's lists of it begin.
     format.setProperty(ListOverrideProperty, para.list != 0 ? para.list : para.oldList);
     if (m_listItemFormats.size() > maxCachedFormats)
         m_listItemFormats.clear();
-    known = {paragraph, definition, format};
+    known = {paragraph, para.indentsSet, definition, format};
     return format;
 }
 
@@ -217,19 +304,19 @@ std::optional<DocumentBuilder::ListItem> Interpreter::listItem(const ParaState &
     // \ls wins over \pn, even when it names no list.
     std::optional<ListNumbering::Item> item;
     if (para.list != 0)
-        item = m_numbering.nextItem(para.list, para.listLevel);
+        item = m_numbering.item(para.list, para.listLevel);
     else if (para.oldList < 0)
-        item = m_numbering.nextOldItem(para.oldList);
+        item = m_numbering.oldItem(para.oldList);
     if (!item)
         return std::nullopt;
     // A level of the list table that shows no label, as LibreOffice's headings have in its
     // outline, leaves the paragraph at its own indents, where LibreOffice shows it: counted,
     // but no item.
-    if (para.list != 0 && item->label.isEmpty())
+    if (para.list != 0 && !item->showsLabel)
         return std::nullopt;
     const int level = item->level;
-    *format = listItemFormat(*format, para, level, item->definition);
-    format->setProperty(ListLabelProperty, item->label);
+    *format = listItemFormat(*format, para, level, item->definition, item->levels, item->counted,
+                             item->restarts);
     // Qt renumbers every item of a list each time one joins it: where other paragraphs come
     // between, the items go on in a list of their own, and a long run of items is split
     // into lists of a bounded length; their labels are counted on all the same. A run's

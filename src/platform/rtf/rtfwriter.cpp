@@ -2,6 +2,7 @@
 
 #include "platform/richtext/storedblocks.h"
 #include "platform/rtf/documentruns.h"
+#include "platform/rtf/filelistlabels.h"
 #include "platform/rtf/listlabels.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfblockproperties.h"
@@ -588,6 +589,7 @@ private:
         ParagraphState state;
         const QTextList *list = nullptr;
         std::optional<QString> label;
+        bool fileItem = false; // numbered as its file numbers it
         const NumberedLabels *numbers = nullptr;
         std::size_t counter = 0; // of the list's items so far, in m_itemCounts
         Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
@@ -775,6 +777,8 @@ private:
         m_out.controlWord("\\listtext");
         if (known.label) {
             m_out.text(*known.label);
+        } else if (known.fileItem) {
+            m_out.text(m_fileLabels.label(block));
         } else if (known.numbers && known.numbers->exact(item) &&
                    known.list->item(item - 1) == block) {
             known.numbers->label(item, labelDirection(known), m_label);
@@ -867,7 +871,8 @@ private:
         state.listLevel = listLevel(format, listFormat.indent);
         known.list = list;
         known.label = sharedListLabel(format, listFormat.style);
-        if (!known.label)
+        known.fileItem = isFileListItem(format);
+        if (!known.label && !known.fileItem)
             known.numbers = &listFormat.numbers;
         known.counter = place.counter;
         const Qt::LayoutDirection direction =
@@ -915,9 +920,16 @@ private:
             if (value != 0)
                 m_out.controlWord(word, value);
         };
-        optional("\\li", state.leftIndent);
+        // An item without indents of its own would take its level's.
+        const auto indent = [&](std::string_view word, int value) {
+            if (state.list != 0)
+                m_out.controlWord(word, value);
+            else
+                optional(word, value);
+        };
+        indent("\\li", state.leftIndent);
         optional("\\ri", state.rightIndent);
-        optional("\\fi", state.firstLineIndent);
+        indent("\\fi", state.firstLineIndent);
         optional("\\sb", state.spaceBefore);
         optional("\\sa", state.spaceAfter);
         if (state.lineSpacing != 0) {
@@ -1133,8 +1145,9 @@ private:
     std::deque<std::optional<KnownListFormat>> m_listFormats; // by format index
     std::vector<ListPlace> m_listPlaces;                      // by object index
     std::vector<int> m_itemCounts;
-    QString m_label;                   // room for the labels the writer numbers
-    std::vector<StoredPiece> m_pieces; // of the paragraph being written
+    QString m_label;                         // room for the labels the writer numbers
+    FileListLabels m_fileLabels{m_document}; // of the items read from a file
+    std::vector<StoredPiece> m_pieces;       // of the paragraph being written
     QList<QTextFormat> m_allFormats;
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;

@@ -42,9 +42,15 @@ QTextListFormat::Style defaultStyle(bool bullets, int depth)
 
 int WriterLists::add(const QTextListFormat &list, const QTextBlockFormat &firstItem, int depth)
 {
-    // A list the file numbered as one (\ls) is one again.
-    const int fileList = firstItem.intProperty(ListOverrideProperty);
-    if (fileList != 0 && m_groupOfFileList.contains(fileList)) {
+    // A list the file numbered as one is one again: the items of its overrides are counted
+    // on, but for an override that starts them again.
+    const int override = firstItem.intProperty(ListOverrideProperty);
+    const bool restarts = firstItem.boolProperty(ListRestartProperty);
+    const std::pair<int, int> fileList{restarts,
+                                       restarts || !firstItem.hasProperty(ListCountedProperty)
+                                           ? override
+                                           : firstItem.intProperty(ListCountedProperty)};
+    if (override != 0 && m_groupOfFileList.contains(fileList)) {
         const int group = m_groupOfFileList.value(fileList);
         Level &level = m_groups[std::size_t(group - 1)][std::size_t(depth)];
         if (level.style == QTextListFormat::ListStyleUndefined)
@@ -57,7 +63,7 @@ int WriterLists::add(const QTextListFormat &list, const QTextBlockFormat &firstI
     if (level.style == QTextListFormat::ListStyleUndefined)
         setLevel(level, list, firstItem);
     const int group = int(m_groups.size());
-    if (fileList != 0)
+    if (override != 0)
         m_groupOfFileList.insert(fileList, group);
     return group;
 }
@@ -90,6 +96,11 @@ void WriterLists::setLevel(Level &level, const QTextListFormat &format,
         level.fileNumberFormat = item.intProperty(ListNumberFormatProperty);
         level.filePattern = item.stringProperty(ListPatternProperty);
         level.fileStart = item.intProperty(ListStartProperty);
+        level.fileFollow = item.intProperty(ListFollowProperty);
+        if (item.hasProperty(ListLevelLeftProperty) || item.hasProperty(ListLevelFirstProperty)) {
+            level.fileLeft = std::max(item.intProperty(ListLevelLeftProperty), 0);
+            level.fileFirst = item.intProperty(ListLevelFirstProperty);
+        }
     }
 }
 
@@ -148,7 +159,7 @@ void WriterLists::writeFileLevel(RtfOutput &out, const Level &level, int depth)
     out.controlWord("\\levelnfc", level.fileNumberFormat);
     out.controlWord("\\levelnfcn", level.fileNumberFormat);
     out.controlWord("\\leveljc", 0);
-    out.controlWord("\\levelfollow", 0);
+    out.controlWord("\\levelfollow", level.fileFollow);
     out.controlWord("\\levelstartat", level.fileStart);
     out.openGroup();
     out.controlWord("\\leveltext");
@@ -171,8 +182,13 @@ void WriterLists::writeFileLevel(RtfOutput &out, const Level &level, int depth)
         out.hexByte(static_cast<unsigned char>(position));
     out.text(u";");
     out.closeGroup();
-    out.controlWord("\\fi", -360);
-    out.controlWord("\\li", 720 * (depth + 1));
+    if (level.fileLeft >= 0) {
+        out.controlWord("\\fi", level.fileFirst);
+        out.controlWord("\\li", level.fileLeft);
+    } else {
+        out.controlWord("\\fi", -360);
+        out.controlWord("\\li", 720 * (depth + 1));
+    }
     out.closeGroup();
 }
 

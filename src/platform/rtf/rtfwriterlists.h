@@ -39,6 +39,8 @@ private:
         int fileNumberFormat = -1;
         QString filePattern;
         int fileStart = 1;
+        int fileFollow = 0;
+        int fileLeft = -1, fileFirst = 0; // twips; fileLeft below 0 where the file set none
 
         friend bool operator==(const Level &, const Level &) = default;
     };
@@ -52,7 +54,9 @@ private:
     static void writeFileLevel(RtfOutput &out, const Level &level, int depth);
 
     std::vector<Group> m_groups;
-    QHash<int, int> m_groupOfFileList; // by the \ls a file gave a list
+    // By the list a file counted the items in, or for an override that starts them again
+    // by its \ls (first true).
+    QHash<std::pair<int, int>, int> m_groupOfFileList;
     // The levels of the last lists written, as bytes to repeat for the lists alike.
     std::vector<std::pair<const Group *, RtfOutput::Recording>> m_written;
 };

@@ -3,6 +3,7 @@
 // layout made from scratch.
 #include "platform/richtext/paragraphlayout.h"
 #include "platform/rtf/rtfblockproperties.h"
+#include "platform/rtf/rtfreader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -202,6 +203,50 @@ QImage painted(const QTextDocument &document,
     QPainter painter(&image);
     document.documentLayout()->draw(&painter, context);
     return image;
+}
+
+// A file's numbered list under a large green heading, each item indented 720 twips (48
+// pixels) with its label 360 twips before that, read into a document of ours.
+std::unique_ptr<QTextDocument> fileList(const QByteArray &items)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentLayout(new ParagraphLayout(document.get()));
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;\\red0\\green160\\blue0;}"
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+        "\\pard\\plain\\fs40\\b\\cf1 Minutes\\par" +
+        items + "\\pard\\plain end\\par}";
+    if (!rtf::readRtf(rtf, *document))
+        return nullptr;
+    document->setDocumentMargin(0);
+    document->setPageSize(QSizeF(300, -1));
+    return document;
+}
+
+QByteArray fileItem(const QByteArray &text)
+{
+    return "\\pard\\plain\\ls1\\fi-360\\li720\\fs20 " + text + "\\par";
+}
+
+bool hasGreen(const QImage &image, const QRect &area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > c.red() + 60 && c.green() > c.blue() + 60)
+                return true;
+        }
+    return false;
+}
+
+bool hasInk(const QImage &image, const QRect &area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < 128)
+                return true;
+    return false;
 }
 
 QTextBlockFormat rightToLeft()
@@ -1345,6 +1390,56 @@ private slots:
             images[ours] = painted(*document, context);
         }
         QCOMPARE(images[true], images[false]);
+    }
+
+    // An item read from a file stands where the file's indents put it: its text and its
+    // wrapped lines at the left indent, its label at the first line's indent before that, in
+    // the item's own text format rather than the heading's before it.
+    void aFileItemStandsWhereItsIndentsPutIt()
+    {
+        const auto document = fileList(fileItem(words(40).toLatin1()));
+        QVERIFY(document);
+        const QTextBlock item = document->findBlockByNumber(1);
+        document->documentLayout()->blockBoundingRect(item);
+        QVERIFY(item.layout()->lineCount() > 1);
+        for (int i = 0; i < item.layout()->lineCount(); ++i)
+            QCOMPARE(item.layout()->lineAt(i).x(), 48.0);
+        const QImage image = painted(*document, {});
+        const QTextLine first = item.layout()->lineAt(0);
+        const int top = int(item.layout()->position().y() + first.y());
+        const QRect label(24, top, 24, int(first.height()));
+        QVERIFY(hasInk(image, label));
+        QVERIFY(!hasGreen(image, label));
+        QVERIFY(!hasInk(image, QRect(0, top, 23, int(first.height()))));
+    }
+
+    // The labels count on as items come and go: after edits a document shows what one read
+    // with the same items does.
+    void fileLabelsCountOnAfterEdits()
+    {
+        QByteArray items;
+        for (int i = 0; i < 12; ++i)
+            items += fileItem("item " + QByteArray::number(i));
+        const auto edited = fileList(items);
+        QVERIFY(edited);
+        painted(*edited, {}); // counted once before the edits
+        QTextCursor cursor(edited->findBlockByNumber(2));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("new"));
+        cursor.setPosition(edited->findBlockByNumber(6).position());
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        // Read with the items the edits leave: a new one after the second, the fifth gone.
+        QByteArray left;
+        for (const char *text : {"item 0", "item 1", "new", "item 2", "item 3"})
+            left += fileItem(text);
+        for (int i = 5; i < 12; ++i)
+            left += fileItem("item " + QByteArray::number(i));
+        const auto fresh = fileList(left);
+        QVERIFY(fresh);
+        const QImage after = painted(*edited, {});
+        QCOMPARE(after, painted(*fresh, {}));
     }
 
     // Not laid out yet, a document still answers for any place, and laying it out in the

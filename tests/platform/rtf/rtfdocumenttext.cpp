@@ -1,5 +1,6 @@
 #include "rtfdocumenttext.h"
 
+#include "platform/rtf/filelistlabels.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtflists.h"
 
@@ -12,8 +13,9 @@ namespace tarvex::rtf::test {
 
 namespace {
 
-// Bullets as the list style draws them, numbers as the file gives them.
-QString label(const QTextBlock &block)
+// Bullets as LibreOffice's text export writes them, by the list's style; numbers as the
+// file gives them.
+QString label(const QTextBlock &block, FileListLabels &labels)
 {
     if (const QTextList *list = block.textList()) {
         switch (list->format().style()) {
@@ -27,7 +29,7 @@ QString label(const QTextBlock &block)
             break;
         }
     }
-    return block.blockFormat().stringProperty(ListLabelProperty);
+    return labels.label(block);
 }
 
 } // namespace
@@ -36,6 +38,7 @@ QString documentText(const QTextDocument &document)
 {
     QString out;
     bool first = true;
+    FileListLabels labels(document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (isPlaceBeforeTable(block))
             continue;
@@ -44,10 +47,10 @@ QString documentText(const QTextDocument &document)
         // List items as LibreOffice's text export writes them: four blanks per level,
         // the label and a blank.
         const QTextBlockFormat format = block.blockFormat();
-        if (format.hasProperty(ListLabelProperty)) {
+        if (isFileListItem(format)) {
             const int level = format.intProperty(ListLevelProperty);
             out += QString(4 * (level + 1), QLatin1Char(' '));
-            out += label(block) + QLatin1Char(' ');
+            out += label(block, labels) + QLatin1Char(' ');
         }
         QString text = block.text();
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));

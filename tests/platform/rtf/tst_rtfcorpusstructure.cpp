@@ -31,12 +31,13 @@ QString numbering(const QString &kind)
 QStringList ourStructure(const QTextDocument &document)
 {
     QStringList lines;
+    rtf::ListMarks listMark(document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text().simplified();
         if (text.isEmpty())
             continue;
         QString line = text + QStringLiteral(" |");
-        if (const auto mark = rtf::listMark(block))
+        if (const auto mark = listMark(block))
             line += QStringLiteral(" list %1 %2")
                         .arg(mark->level)
                         .arg(numbering(rtf::listStyleName(mark->style)));

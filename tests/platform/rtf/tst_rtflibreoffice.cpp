@@ -61,8 +61,9 @@ bool endsCellBeforeAnother(const QTextBlock &block)
 QString exportedText(const QTextDocument &document, QChar cellEnd)
 {
     QString text;
+    rtf::ListMarks listMark(document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (const auto mark = rtf::listMark(block))
+        if (const auto mark = listMark(block))
             text += QString(4 * (mark->level + 1), u' ') + mark->label + u' ';
         QString paragraph = block.text();
         paragraph.replace(QChar::LineSeparator, u'\n');
@@ -174,8 +175,9 @@ private slots:
         QCOMPARE(read.indents, indents);
         QStringList lists;
         QStringList cells;
+        rtf::ListMarks listMark(document);
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            const auto mark = rtf::listMark(block);
+            const auto mark = listMark(block);
             lists << (mark ? QStringLiteral("%1 %2 %3")
                                  .arg(rtf::listStyleName(mark->style))
                                  .arg(mark->level)

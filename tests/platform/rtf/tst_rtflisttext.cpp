@@ -31,10 +31,11 @@ const QByteArray source =
 QStringList items(const QTextDocument &document)
 {
     QStringList lines;
+    rtf::ListMarks listMark(document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block.text().isEmpty() && !block.next().isValid())
             continue; // a last empty paragraph, as some writers add
-        const auto mark = rtf::listMark(block);
+        const auto mark = listMark(block);
         lines << (mark ? mark->label : QStringLiteral("-")) + u' ' + block.text();
     }
     return lines;

@@ -1,6 +1,7 @@
 // Reading RTF into a document: text, formatting, paragraphs, pictures and lists, and the
 // malformed and hostile input other readers got wrong.
 
+#include "platform/rtf/filelistlabels.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfreader.h"
@@ -1025,7 +1026,7 @@ void tst_RtfReader::lists()
                                 QString::fromUtf16(u"\u21161")};
     for (int i = 0; i < labels.size(); ++i) {
         const QTextBlock block = document.findBlockByNumber(i);
-        QCOMPARE(block.blockFormat().stringProperty(ListLabelProperty), labels[i]);
+        QCOMPARE(FileListLabels(document).label(block), labels[i]);
         QCOMPARE(block.textList() != nullptr, !labels[i].isEmpty());
     }
     QCOMPARE(document.findBlockByNumber(2).blockFormat().intProperty(ListLevelProperty), 1);
@@ -1152,10 +1153,8 @@ void tst_RtfReader::listsKeptApart()
     QVERIFY(readRtf(writeRtf(document), again));
     QCOMPARE(again.blockCount(), labels.size());
     for (int i = 0; i < labels.size(); ++i) {
-        QCOMPARE(document.findBlockByNumber(i).blockFormat().stringProperty(ListLabelProperty),
-                 labels[i]);
-        QCOMPARE(again.findBlockByNumber(i).blockFormat().stringProperty(ListLabelProperty),
-                 labels[i]);
+        QCOMPARE(FileListLabels(document).label(document.findBlockByNumber(i)), labels[i]);
+        QCOMPARE(FileListLabels(again).label(again.findBlockByNumber(i)), labels[i]);
     }
 }
 

@@ -600,9 +600,10 @@ private slots:
                  flat.constData());
         QVERIFY(flat.contains("{\\listoverride\\listid1\\listoverridecount0\\ls1}"));
         // Each item names its list and level, with its label as text for older readers.
-        QVERIFY2(flat.contains("\\pard\\ls1\\ilvl0{\\listtext I)\\tab}"), flat.constData());
+        QVERIFY2(flat.contains("\\pard\\ls1\\ilvl0\\li0\\fi0{\\listtext I)\\tab}"),
+                 flat.constData());
         QVERIFY(flat.contains("{\\listtext II)\\tab}two"));
-        QVERIFY2(flat.contains("\\pard\\ls1\\ilvl1{\\listtext\\u9702\\'3f\\tab}sub"),
+        QVERIFY2(flat.contains("\\pard\\ls1\\ilvl1\\li0\\fi0{\\listtext\\u9702\\'3f\\tab}sub"),
                  flat.constData());
         QVERIFY2(flat.contains("\\par\\pard after"), flat.constData());
     }

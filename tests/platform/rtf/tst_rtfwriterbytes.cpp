@@ -230,8 +230,8 @@ void scripts(QTextCursor &cursor)
     addItem(cursor, list, QStringLiteral("latin"));
 }
 
-// List paragraphs as the reader leaves them: the file's labels, levels and level
-// definitions, and two lists the file numbered as one.
+// List paragraphs as the reader leaves them: the file's levels and level definitions, from
+// which their labels are counted, and two lists the file numbered as one.
 void fileLists(QTextCursor &cursor)
 {
     cursor.insertText(QStringLiteral("From a file"));
@@ -243,7 +243,6 @@ void fileLists(QTextCursor &cursor)
         else
             list = cursor.createList(listFormat(QTextListFormat::ListDecimal, indent));
         QTextBlockFormat format = cursor.blockFormat();
-        format.setProperty(rtf::ListLabelProperty, label);
         format.setProperty(rtf::ListLevelProperty, level);
         format.setProperty(rtf::ListPatternProperty, pattern);
         format.setProperty(rtf::ListNumberFormatProperty, numberFormat);
@@ -252,8 +251,8 @@ void fileLists(QTextCursor &cursor)
         cursor.setBlockFormat(format);
         cursor.insertText(QStringLiteral("item ") + label);
     };
-    const QString outer = QString::fromUtf16(u"\x02\x00.");
-    const QString inner = QString::fromUtf16(u"\x03\x00.\x01");
+    const QString outer = QString::fromUtf16(u"\x02\x00.", 3);
+    const QString inner = QString::fromUtf16(u"\x03\x00.\x01", 4);
     QTextList *first = nullptr;
     QTextList *second = nullptr;
     fileItem(first, 1, 0, QStringLiteral("3."), outer, 0, 3);

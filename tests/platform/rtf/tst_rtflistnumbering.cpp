@@ -1,0 +1,231 @@
+// List items numbered as their files say: outline numbers, a list that starts at 7, labels
+// with a text before and after the number, a bullet per level, lists that go on across other
+// paragraphs or start again, and old-style numbering where each paragraph carries its own.
+// The labels are those LibreOffice shows; where LibreOffice runs here, it reads each file,
+// and the file our writer makes of it, to the same labels.
+#include "libreoffice.h"
+#include "platform/rtf/paragraphstructure.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using namespace tarvex;
+
+namespace {
+
+QByteArray file(const QByteArray &lists, const QByteArray &overrides, const QByteArray &body)
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}"
+           "{\\f1\\fmodern Courier New;}{\\f2\\ftech Symbol;}}"
+           "{\\colortbl;\\red0\\green128\\blue0;}{\\*\\listtable" +
+           lists + "}{\\*\\listoverridetable" + overrides + "}" + body + "\\pard end\\par}";
+}
+
+QByteArray level(const QByteArray &words, const QByteArray &text, const QByteArray &numbers)
+{
+    return "{\\listlevel" + words + "{\\leveltext" + text + ";}{\\levelnumbers" + numbers + ";}}";
+}
+
+// The paragraphs as LibreOffice's text export writes them: four blanks a level before an
+// item's label and a blank.
+QString shown(const QTextDocument &document)
+{
+    QString text;
+    rtf::ListMarks listMark(document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty() && !block.next().isValid())
+            continue;
+        if (const auto mark = listMark(block))
+            text += QString(4 * (mark->level + 1), u' ') + mark->label + u' ';
+        text += block.text() + u'\n';
+    }
+    // Every file ends with a paragraph outside its lists: LibreOffice takes a last paragraph
+    // without a paragraph mark, as our writer leaves it, out of its list's level.
+    return text;
+}
+
+QString indents(const QTextDocument &document)
+{
+    QString text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        text += QStringLiteral("%1/%2 ")
+                    .arg(qRound(block.blockFormat().leftMargin() * 15))
+                    .arg(qRound(block.blockFormat().textIndent() * 15));
+    return text;
+}
+
+struct Case
+{
+    const char *name;
+    QByteArray rtf;
+    QString labels;
+    bool libreOfficeAlike = true; // LibreOffice's text export writes bullets of its own
+};
+
+std::vector<Case> cases()
+{
+    const QByteArray outline =
+        "{\\list" + level("\\levelnfc0\\levelstartat1\\fi-360\\li360", "\\'01\\'00", "\\'01") +
+        level("\\levelnfc0\\levelstartat1\\fi-576\\li936", "\\'03\\'00.\\'01", "\\'01\\'03") +
+        level("\\levelnfc0\\levelstartat1\\fi-720\\li1656", "\\'05\\'00.\\'01.\\'02",
+              "\\'01\\'03\\'05") +
+        "\\listid1}";
+    const QByteArray one = "{\\listoverride\\listid1\\listoverridecount0\\ls1}";
+    return {
+        {"outline",
+         file(outline, one,
+              "\\pard\\plain\\fs40\\b\\cf1 Minutes\\par"
+              "\\pard\\plain\\ls1\\ilvl0\\fi-360\\li360 Opening\\par"
+              "\\pard\\plain\\ls1\\ilvl1\\fi-576\\li936 Welcome\\par"
+              "\\pard\\plain\\ls1\\ilvl1\\fi-576\\li936 Agenda\\par"
+              "\\pard\\plain\\ls1\\ilvl2\\fi-720\\li1656 Items\\par"
+              "\\pard\\plain\\ls1\\ilvl0\\fi-360\\li360 Finance\\par"
+              "\\pard\\plain\\ls1\\ilvl1\\fi-576\\li936 Balance\\par"),
+         "Minutes\n    1 Opening\n        1.1 Welcome\n        1.2 Agenda\n"
+         "            1.2.1 Items\n    2 Finance\n        2.1 Balance\nend\n"},
+        {"start at 7",
+         file("{\\list" + level("\\levelnfc0\\levelstartat7", "\\'02\\'00.", "\\'01") +
+                  "\\listid1}",
+              one, "\\pard\\ls1\\fi-360\\li720 seventh\\par\\pard\\ls1\\fi-360\\li720 eighth\\par"),
+         "    7. seventh\n    8. eighth\nend\n"},
+        {"prefix and suffix",
+         file("{\\list" + level("\\levelnfc4\\levelstartat1", "\\'03(\\'00)", "\\'02") +
+                  level("\\levelnfc0\\levelstartat1", "\\'07Step \\'01:", "\\'06") + "\\listid1}",
+              one,
+              "\\pard\\ls1\\fi-360\\li720 first\\par"
+              "\\pard\\ls1\\ilvl1\\fi-360\\li1440 a step\\par"
+              "\\pard\\ls1\\ilvl1\\fi-360\\li1440 another\\par"
+              "\\pard\\ls1\\fi-360\\li720 second\\par"),
+         "    (a) first\n        Step 1: a step\n        Step 2: another\n    (b) second\nend\n"},
+        {"bullets by level",
+         file("{\\list" + level("\\levelnfc23\\f2", "\\'01\\'b7", "") +
+                  level("\\levelnfc23\\f1", "\\'01o", "") +
+                  level("\\levelnfc23", "\\'01\\u9642 ?", "") +
+                  level("\\levelnfc23\\f2", "\\'01\\'b7", "") +
+                  level("\\levelnfc23\\f1", "\\'01o", "") +
+                  level("\\levelnfc23\\f1", "\\'01o", "") + "\\listid1}",
+              one,
+              "\\pard\\ls1\\ilvl0 one\\par\\pard\\ls1\\ilvl1 two\\par"
+              "\\pard\\ls1\\ilvl2 three\\par\\pard\\ls1\\ilvl3 four\\par"
+              "\\pard\\ls1\\ilvl4 five\\par\\pard\\ls1\\ilvl5 six\\par"),
+         QString::fromUtf16(u"    \u2022 one\n        o two\n            \u25AA three\n"
+                            u"                \u2022 four\n                    o five\n"
+                            u"                        o six\nend\n"),
+         false},
+        {"interrupted, and another override of the list",
+         file("{\\list" + level("\\levelnfc0\\levelstartat1", "\\'02\\'00.", "\\'01") +
+                  "\\listid1}",
+              one + "{\\listoverride\\listid1\\listoverridecount0\\ls2}",
+              "\\pard\\ls1\\fi-360\\li720 one\\par\\pard\\ls1\\fi-360\\li720 two\\par"
+              "\\pard between\\par"
+              "\\pard\\ls1\\fi-360\\li720 three\\par"
+              "\\pard\\ls2\\fi-360\\li720 four\\par"),
+         "    1. one\n    2. two\nbetween\n    3. three\n    4. four\nend\n"},
+        // As Word numbers it: LibreOffice 7 counts on.
+        {"an override that starts again",
+         file("{\\list" + level("\\levelnfc0\\levelstartat1", "\\'02\\'00.", "\\'01") +
+                  "\\listid1}",
+              one + "{\\listoverride\\listid1\\listoverridecount1{\\lfolevel\\listoverridestartat"
+                    "\\levelstartat1}\\ls2}",
+              "\\pard\\ls1\\fi-360\\li720 one\\par\\pard\\ls1\\fi-360\\li720 two\\par"
+              "\\pard\\ls2\\fi-360\\li720 again one\\par"
+              "\\pard\\ls2\\fi-360\\li720 again two\\par"),
+         "    1. one\n    2. two\n    1. again one\n    2. again two\nend\n", false},
+        {"old numbering, a group per paragraph",
+         file("", "",
+              "{\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360"
+              "{\\pntxta .}}\\li720\\fi-360 first\\par}"
+              "{\\pard{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360"
+              "{\\pntxta .}}\\li720\\fi-360 second\\par}"
+              "{\\pard{\\pntext 3.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360"
+              "{\\pntxta .}}\\li720\\fi-360 third\\par}"
+              ""),
+         "    1. first\n    2. second\n    3. third\nend\n"},
+        // LibreOffice 7 numbers on in decimals.
+        {"old numbering of another kind",
+         file("", "",
+              "{\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\li720\\fi-360 first\\par}"
+              "{\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxta )}}\\li720\\fi-360 a\\par}"
+              "{\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxta )}}\\li720\\fi-360 b\\par}"),
+         "    1. first\n    a) a\n    b) b\nend\n", false},
+    };
+}
+
+QString read(const QByteArray &rtf, QTextDocument &document)
+{
+    return rtf::readRtf(rtf, document) ? shown(document) : QStringLiteral("unreadable");
+}
+
+} // namespace
+
+class RtfListNumberingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberedAsTheFileSays_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("labels");
+        for (const Case &c : cases())
+            QTest::newRow(c.name) << c.rtf << c.labels;
+    }
+    void numberedAsTheFileSays()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, labels);
+        QTextDocument document;
+        QCOMPARE(read(rtf, document), labels);
+        // A save keeps the labels and the indents.
+        QTextDocument again;
+        QCOMPARE(read(rtf::writeRtf(document), again), labels);
+        QCOMPARE(indents(again), indents(document));
+    }
+
+    // LibreOffice reads the file, and the one our writer makes of it, to the same labels.
+    void libreOfficeShowsTheSame()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList files;
+        std::vector<std::pair<QString, QString>> expected;
+        int n = 0;
+        for (const Case &c : cases()) {
+            if (!c.libreOfficeAlike)
+                continue;
+            QTextDocument document;
+            QVERIFY(rtf::readRtf(c.rtf, document));
+            const QByteArray written = rtf::writeRtf(document);
+            for (const QByteArray &bytes : {c.rtf, written}) {
+                const QString name = QStringLiteral("case%1").arg(n++);
+                QFile out(dir.filePath(name + QStringLiteral(".rtf")));
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(bytes);
+                files << out.fileName();
+                expected.emplace_back(name, c.labels);
+            }
+        }
+        runLibreOffice(soffice, dir.filePath(QStringLiteral("profile")),
+                       {QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8")},
+                       dir.filePath(QStringLiteral("txt")), files);
+        for (const auto &[name, labels] : expected) {
+            QFile text(dir.filePath(QStringLiteral("txt/") + name + QStringLiteral(".txt")));
+            QVERIFY2(text.open(QIODevice::ReadOnly), qPrintable(name));
+            QString exported = QString::fromUtf8(text.readAll()).remove(QChar(0xFEFF));
+            exported.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            QVERIFY2(exported == labels, qPrintable(name + u'\n' + exported));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(RtfListNumberingTest)
+#include "tst_rtflistnumbering.moc"

@@ -1142,7 +1142,7 @@ ParagraphLayout::FileLabel ParagraphLayout::fileLabel(const QTextBlock &block,
                                                       const QTextBlockFormat &format,
                                                       Units frameLeft, Units frameRight) const
 {
-    // The label starts where the first line would, and the text follows it: after a tab,
+    // The label stands where the first line would start, and the text follows it: after a tab,
     // at the indent of the other lines where the label ends before it, else at the next
     // tab stop; after a space; or right after it.
     FileLabel label;
@@ -1158,8 +1158,12 @@ ParagraphLayout::FileLabel ParagraphLayout::fileLabel(const QTextBlock &block,
     const Units edge = rtl ? e.right : e.left;
     const Units textIndent = units(format.textIndent());
     const Units forward = rtl ? -1 : 1;
-    label.start = edge + forward * textIndent;
-    const Units end = label.start + forward * units(metrics.horizontalAdvance(label.text));
+    const Units width = units(metrics.horizontalAdvance(label.text));
+    // Centred or ending at the first line's indent, where the level says.
+    const int justification = format.intProperty(rtf::ListJustificationProperty);
+    const Units before = justification == 2 ? width : justification == 1 ? width / 2 : 0;
+    label.start = edge + forward * (textIndent - before);
+    const Units end = label.start + forward * width;
     switch (format.intProperty(rtf::ListFollowProperty)) {
     case 1:
         label.textStart = end + forward * units(metrics.horizontalAdvance(QLatin1Char(' ')));

@@ -71,6 +71,7 @@ Table makeTable()
         {"levelnfc", K::LevelNumberFormat},
         {"levelstartat", K::LevelStartAt},
         {"levelfollow", K::LevelFollow},
+        {"leveljc", K::LevelJustification},
         {"listoverride", K::ListOverride},
         {"lfolevel", K::OverrideLevel},
         {"listoverridestartat", K::OverrideStartAt},

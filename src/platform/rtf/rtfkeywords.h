@@ -51,6 +51,7 @@ enum class Keyword
     LevelNumberFormat,
     LevelStartAt,
     LevelFollow,
+    LevelJustification,
     ListOverride,
     OverrideLevel,   // \lfolevel
     OverrideStartAt, // \listoverridestartat

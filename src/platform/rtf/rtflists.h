@@ -34,11 +34,12 @@ enum ListBlockProperty
                                    // Each level's \levelnfc and start, two characters a level, for
                                    // labels that show the numbers of the levels above ("1.2.1").
     ListLevelsProperty = QTextFormat::UserProperty + 0x4C37,
-    ListFollowProperty = QTextFormat::UserProperty + 0x4C38,     // \levelfollow: 0 tab, 1 space
-    ListLevelLeftProperty = QTextFormat::UserProperty + 0x4C39,  // the level's \li, twips
-    ListLevelFirstProperty = QTextFormat::UserProperty + 0x4C3A, // the level's \fi, twips
-    ListLabelFontProperty = QTextFormat::UserProperty + 0x4C3B,  // a family
-    ListLabelSizeProperty = QTextFormat::UserProperty + 0x4C3C,  // points
+    ListFollowProperty = QTextFormat::UserProperty + 0x4C38,        // \levelfollow: 0 tab, 1 space
+    ListJustificationProperty = QTextFormat::UserProperty + 0x4C2F, // \leveljc: 1 centre, 2 right
+    ListLevelLeftProperty = QTextFormat::UserProperty + 0x4C39,     // the level's \li, twips
+    ListLevelFirstProperty = QTextFormat::UserProperty + 0x4C3A,    // the level's \fi, twips
+    ListLabelFontProperty = QTextFormat::UserProperty + 0x4C3B,     // a family
+    ListLabelSizeProperty = QTextFormat::UserProperty + 0x4C3C,     // points
     ListLabelBoldProperty = QTextFormat::UserProperty + 0x4C3D,
     ListLabelItalicProperty = QTextFormat::UserProperty + 0x4C3E,
     ListLabelColorProperty = QTextFormat::UserProperty + 0x4C3F,
@@ -48,8 +49,9 @@ struct ListLevelDefinition
 {
     int numberFormat = 0; // \levelnfc: 0 decimal, 1-4 roman and letters, 23 bullet, 255 none
     int startAt = 1;
-    QString text;   // \leveltext: a length, then characters; 0-8 stand for level numbers
-    int follow = 0; // \levelfollow
+    QString text;          // \leveltext: a length, then characters; 0-8 stand for level numbers
+    int follow = 0;        // \levelfollow
+    int justification = 0; // \leveljc: where the label stands at the first line's indent
     std::optional<int> leftTwips, firstTwips;
     // The label's own character formatting, where the level sets it.
     QString font;

@@ -100,6 +100,9 @@ void Interpreter::levelWord(ListLevelDefinition &level, Keyword keyword, const T
     case Keyword::LevelFollow:
         level.follow = std::clamp(n, 0, 2);
         break;
+    case Keyword::LevelJustification:
+        level.justification = std::clamp(n, 0, 2);
+        break;
     case Keyword::LeftIndent:
         level.leftTwips = std::clamp(n, -internal::maxIndentTwips, internal::maxIndentTwips);
         break;
@@ -269,6 +272,8 @@ QTextBlockFormat Interpreter::listItemFormat(const QTextBlockFormat &paragraph,
         format.setProperty(ListRestartProperty, true);
     if (definition.follow != 0)
         format.setProperty(ListFollowProperty, definition.follow);
+    if (definition.justification != 0)
+        format.setProperty(ListJustificationProperty, definition.justification);
     if (definition.leftTwips)
         format.setProperty(ListLevelLeftProperty, *definition.leftTwips);
     if (definition.firstTwips)

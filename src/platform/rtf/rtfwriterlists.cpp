@@ -97,6 +97,7 @@ void WriterLists::setLevel(Level &level, const QTextListFormat &format,
         level.filePattern = item.stringProperty(ListPatternProperty);
         level.fileStart = item.intProperty(ListStartProperty);
         level.fileFollow = item.intProperty(ListFollowProperty);
+        level.fileJustification = item.intProperty(ListJustificationProperty);
         if (item.hasProperty(ListLevelLeftProperty) || item.hasProperty(ListLevelFirstProperty)) {
             level.fileLeft = std::max(item.intProperty(ListLevelLeftProperty), 0);
             level.fileFirst = item.intProperty(ListLevelFirstProperty);
@@ -158,7 +159,7 @@ void WriterLists::writeFileLevel(RtfOutput &out, const Level &level, int depth)
 {
     out.controlWord("\\levelnfc", level.fileNumberFormat);
     out.controlWord("\\levelnfcn", level.fileNumberFormat);
-    out.controlWord("\\leveljc", 0);
+    out.controlWord("\\leveljc", level.fileJustification);
     out.controlWord("\\levelfollow", level.fileFollow);
     out.controlWord("\\levelstartat", level.fileStart);
     out.openGroup();

@@ -40,6 +40,7 @@ private:
         QString filePattern;
         int fileStart = 1;
         int fileFollow = 0;
+        int fileJustification = 0;
         int fileLeft = -1, fileFirst = 0; // twips; fileLeft below 0 where the file set none
 
         friend bool operator==(const Level &, const Level &) = default;

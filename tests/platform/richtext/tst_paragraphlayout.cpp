@@ -207,13 +207,15 @@ QImage painted(const QTextDocument &document,
 
 // A file's numbered list under a large green heading, each item indented 720 twips (48
 // pixels) with its label 360 twips before that, read into a document of ours.
-std::unique_ptr<QTextDocument> fileList(const QByteArray &items)
+std::unique_ptr<QTextDocument> fileList(const QByteArray &items, const QByteArray &level = {})
 {
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentLayout(new ParagraphLayout(document.get()));
     const QByteArray rtf =
         "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;\\red0\\green160\\blue0;}"
-        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1" +
+        level +
+        "{\\leveltext\\'02\\'00.;}"
         "{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
         "\\pard\\plain\\fs40\\b\\cf1 Minutes\\par" +
         items + "\\pard\\plain end\\par}";
@@ -1411,6 +1413,20 @@ private slots:
         QVERIFY(hasInk(image, label));
         QVERIFY(!hasGreen(image, label));
         QVERIFY(!hasInk(image, QRect(0, top, 23, int(first.height()))));
+    }
+
+    // A label the level aligns right ends at the first line's indent.
+    void aRightAlignedLabelEndsAtTheIndent()
+    {
+        const auto document = fileList(fileItem("item"), "\\leveljc2");
+        QVERIFY(document);
+        const QImage image = painted(*document, {});
+        const QTextBlock item = document->findBlockByNumber(1);
+        const QTextLine first = item.layout()->lineAt(0);
+        const int top = int(item.layout()->position().y() + first.y());
+        const int height = int(first.height());
+        QVERIFY(hasInk(image, QRect(8, top, 16, height)));
+        QVERIFY(!hasInk(image, QRect(25, top, 22, height)));
     }
 
     // The labels count on as items come and go: after edits a document shows what one read

@@ -163,6 +163,20 @@ std::unique_ptr<QTextDocument> freshCopy(const QTextDocument &ours)
     return fresh;
 }
 
+// Paragraphs of text(i) in letters of this many pixels.
+Build sized(int pixels, int count, const std::function<QString(int)> &text)
+{
+    return [=](QTextCursor &c) {
+        QTextCharFormat format;
+        format.setProperty(QTextFormat::FontPixelSize, pixels);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                c.insertBlock();
+            c.insertText(text(i), format);
+        }
+    };
+}
+
 // A shown QTextEdit given a new document, as a file is opened: built, then set.
 struct ShownEdit
 {
@@ -1069,34 +1083,13 @@ private slots:
     void scrollRangesAsQtsAfterOpen_data()
     {
         QTest::addColumn<Build>("build");
-        QTest::newRow("wrapped paragraphs that fit") << Build([](QTextCursor &c) {
-            QTextCharFormat small;
-            small.setProperty(QTextFormat::FontPixelSize, 9);
-            for (int i = 0; i < 3; ++i) {
-                if (i > 0)
-                    c.insertBlock();
-                c.insertText(words(60).left(280), small);
-            }
-        });
-        QTest::newRow("tall CJK paragraphs") << Build([](QTextCursor &c) {
-            QTextCharFormat big;
-            big.setProperty(QTextFormat::FontPixelSize, 26);
-            const QString line = QStringLiteral("中文段落的一行字");
-            for (int i = 0; i < 4; ++i) {
-                if (i > 0)
-                    c.insertBlock();
-                c.insertText(line + QChar::LineSeparator + line, big);
-            }
-        });
-        QTest::newRow("wrapped CJK paragraphs") << Build([](QTextCursor &c) {
-            QTextCharFormat big;
-            big.setProperty(QTextFormat::FontPixelSize, 26);
-            for (int i = 0; i < 4; ++i) {
-                if (i > 0)
-                    c.insertBlock();
-                c.insertText(QStringLiteral("中文段落的一行字，").repeated(4 + 2 * i), big);
-            }
-        });
+        QTest::newRow("wrapped paragraphs that fit")
+            << sized(9, 3, [](int) { return words(60).left(280); });
+        const QString line = QStringLiteral("中文段落的一行字");
+        QTest::newRow("tall CJK paragraphs")
+            << sized(26, 4, [=](int) { return line + QChar::LineSeparator + line; });
+        QTest::newRow("wrapped CJK paragraphs") << sized(
+            26, 4, [](int i) { return QStringLiteral("中文段落的一行字，").repeated(4 + 2 * i); });
         QTest::newRow("a wide picture")
             << Build([](QTextCursor &c) { picture(c, QStringLiteral("wide"), QSize(900, 60)); });
         QTest::newRow("a long paragraph")

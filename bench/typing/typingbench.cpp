@@ -1,6 +1,7 @@
 // Typing benchmark: single keystrokes, each with the repaint that shows it, in the real
-// main window holding a generated document of 1 KB, 1 MB or 10 MB, with the caret at the
-// start, in the middle and at the end. Each key is measured against the same key at the
+// main window holding a generated document of 1 KB, 1 MB or 10 MB (and three of 10 MB with
+// tables: a small one at the top, a thousand, one of twenty thousand rows), with the caret
+// at the start, in the middle and at the end. Each key is measured against the same key at the
 // same place in the 1 KB document, in the same run. The last line gives the worst ratio
 // and the worst median:
 //   typing: worst ratio R, worst N ms
@@ -201,6 +202,46 @@ QString writeSample(const QTemporaryDir &dir, qsizetype bytes)
     return path;
 }
 
+// A sample of about `bytes` with tables as a word processor writes them: 3 columns of an
+// inch, `tables` tables of `rows` rows spread evenly through the paragraphs (one at the very
+// top when there is one table of few rows, in the middle when it is long).
+QString writeTableSample(const QTemporaryDir &dir, const QString &name, qsizetype bytes, int tables,
+                         int rows)
+{
+    const QByteArray paragraph =
+        "The quick brown fox jumps over the lazy dog while several other animals watch "
+        "from the riverbank, and the afternoon goes slowly on.\\par\n";
+    QByteArray row = "\\trowd\\trgaph108";
+    for (int c = 1; c <= 3; ++c)
+        row += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" +
+               QByteArray::number(c * 1440);
+    row += "\\pard\\intbl cell one\\cell cell two\\cell cell three\\cell\\row\n";
+    QByteArray table;
+    for (int r = 0; r < rows; ++r)
+        table += row;
+    table += "\\pard\n";
+    const qsizetype paragraphs =
+        std::max<qsizetype>(1, (bytes - qsizetype(table.size()) * tables) / paragraph.size());
+    const qsizetype every = tables > 0 ? std::max<qsizetype>(1, paragraphs / tables) : paragraphs;
+    const bool middle = tables == 1 && rows > 100;
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20\n";
+    int written = 0;
+    for (qsizetype i = 0; i < paragraphs; ++i) {
+        const bool here = middle ? i == paragraphs / 2 : i % every == 0;
+        if (here && written < tables) {
+            rtf += table;
+            ++written;
+        }
+        rtf += paragraph;
+    }
+    rtf += "}";
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) < 0)
+        qFatal("cannot write the sample");
+    return path;
+}
+
 int intArgument(const QStringList &args, const QString &name, int fallback)
 {
     const qsizetype at = args.indexOf(name);
@@ -226,16 +267,28 @@ int run(const QStringList &args)
     {
         QString name;
         qsizetype bytes;
+        int tables = 0, rows = 0;
     };
-    const std::vector<Size> sizes{
-        {QStringLiteral("1 KB"), 1024},
-        {QStringLiteral("1 MB"), 1024 * 1024},
-        {QStringLiteral("%1 MB").arg(largestMb), qsizetype(largestMb) * 1024 * 1024}};
+    const qsizetype largest = qsizetype(largestMb) * 1024 * 1024;
+    const QString mb = QStringLiteral("%1 MB").arg(largestMb);
+    // The table documents are as large as the largest, with a small table at the top, a
+    // thousand spread through it, or one of twenty thousand rows.
+    const std::vector<Size> sizes{{QStringLiteral("1 KB"), 1024},
+                                  {QStringLiteral("1 MB"), 1024 * 1024},
+                                  {mb, largest},
+                                  {mb + QStringLiteral(" 3x3"), largest, 1, 3},
+                                  {mb + QStringLiteral(" 1000t"), largest, 1000, 3},
+                                  {mb + QStringLiteral(" 20000r"), largest, 1, 20000}};
     Bench bench(window, reps);
     std::vector<std::map<std::pair<int, int>, Result>> results;
     for (const Size &size : sizes) {
         std::printf("%s:\n", qPrintable(size.name));
-        const QString path = writeSample(dir, size.bytes);
+        const QString path =
+            size.tables == 0
+                ? writeSample(dir, size.bytes)
+                : writeTableSample(
+                      dir, QStringLiteral("tables-%1-%2.rtf").arg(size.tables).arg(size.rows),
+                      size.bytes, size.tables, size.rows);
         bench.keyDuringLayout(path);
         results.push_back(bench.run(path));
     }
@@ -258,7 +311,18 @@ int run(const QStringList &args)
             }
         }
     }
-    std::printf("typing: worst ratio %.2f, worst %.2f ms\n", worstRatio, worstMs);
+    // The worst of the documents with tables on a line of its own, and within the main one.
+    double tableRatio = 0, tableMs = 0;
+    for (size_t s = 0; s < sizes.size(); ++s)
+        if (sizes[s].tables > 0)
+            for (const auto &[at, r] : results[s]) {
+                const Result floor = results[0].at(at);
+                tableRatio = std::max(tableRatio, floor.median > 0 ? r.median / floor.median : 0);
+                tableMs = std::max(tableMs, r.median);
+            }
+    std::printf("typing: worst ratio %.2f, worst %.2f ms (with tables: worst ratio %.2f, worst "
+                "%.2f ms)\n",
+                worstRatio, worstMs, tableRatio, tableMs);
     return 0;
 }
 

@@ -603,26 +603,39 @@ void TableLayout::setUp(const CellParagraphs &paragraphs, Units room, int genera
     QList<QTextLength> constraints = format.columnWidthConstraints();
     constraints.resize(m_columns);
     Units fixed = 0;
-    bool allFixed = true;
+    m_allFixed = true;
     for (const QTextLength &length : constraints) {
-        allFixed = allFixed && length.type() == QTextLength::FixedLength;
+        m_allFixed = m_allFixed && length.type() == QTextLength::FixedLength;
         if (length.type() == QTextLength::FixedLength)
             fixed += units(length.rawValue() * m_scale);
     }
     const Units room0 = m_contentsWidth - m_columns * 2 * m_borderCell -
                         (m_columns + 1) * m_cellSpacing -
                         (m_collapse ? m_effectiveLeft + m_effectiveRight : 0);
-    m_shrunk = allFixed && room < kMax && fixed > room0 && fixed > 0;
+    m_shrunk = m_allFixed && room < kMax && fixed > room0 && fixed > 0;
     if (!m_shrunk)
         for (Cell &cell : m_cells)
             measureCell(paragraphs, cell);
-    placeColumns();
+    fitColumns();
 
     m_rowHeights.assign(size_t(m_rows), [&](std::size_t) {
         return estimatedRowHeight() + 2 * m_borderCell + m_cellSpacing;
     });
     m_rowDirty.assign(size_t(m_rows), 1);
     m_dirtyRows = m_rows;
+}
+
+bool TableLayout::fitColumns()
+{
+    bool changed = placeColumns();
+    // Cells too wide for their columns would widen the table past its room: its columns
+    // keep their own widths instead, and the cells break their words.
+    if (!m_shrunk && m_allFixed && m_room < kMax && m_width > m_room) {
+        m_shrunk = true;
+        placeColumns();
+        changed = true;
+    }
+    return changed;
 }
 
 void TableLayout::columnWidths(std::vector<Units> &minWidths, std::vector<Units> &maxWidths) const
@@ -690,8 +703,10 @@ bool TableLayout::placeColumns()
         Units fixed = 0;
         for (const QTextLength &length : constraints)
             fixed += units(length.rawValue() * m_scale);
+        // Narrowed to the room, never widened.
+        const Units room = std::min(initialTotal, fixed);
         for (int i = 0; i < columns; ++i)
-            widths[size_t(i)] = units(constraints[i].rawValue() * m_scale) * initialTotal / fixed;
+            widths[size_t(i)] = units(constraints[i].rawValue() * m_scale) * room / fixed;
     } else {
         Units totalPercentage = 0;
         int variable = 0;
@@ -899,7 +914,7 @@ bool TableLayout::layOutRow(const CellParagraphs &paragraphs, int row)
             measured = measured || cell.minimumWidth != min || cell.maximumWidth != max;
         }
     }
-    if (measured && placeColumns()) {
+    if (measured && fitColumns()) {
         // Every row meets the new columns.
         for (auto &dirty : m_rowDirty)
             dirty |= 1;

@@ -151,6 +151,8 @@ private:
     void measureCell(const CellParagraphs &paragraphs, Cell &cell);
     // Column widths from the constraints and the cells' widths; true if they changed.
     bool placeColumns();
+    // The same, narrowed to the room if too wide for it.
+    bool fitColumns();
     void columnWidths(std::vector<Units> &minWidths, std::vector<Units> &maxWidths) const;
     Units rowTop(int row) const;
     Units rowHeight(int row) const;
@@ -177,6 +179,7 @@ private:
     Units m_minimumWidth = 0, m_maximumWidth = 0;
     qreal m_scale = 1;
     bool m_shrunk = false;
+    bool m_allFixed = false;
 
     friend struct TableEdges;
 };

@@ -620,6 +620,47 @@ private slots:
         compareLayouts(*ours, *qt);
     }
 
+    // A table wider than the page is narrowed to fit it, each column keeping its share, where
+    // Qt's layout lets it run off the page's right edge; a table in a cell fits the cell.
+    void aWideTableFitsThePage_data()
+    {
+        QTest::addColumn<bool>("nested");
+        QTest::newRow("on the page") << false;
+        QTest::newRow("in a cell") << true;
+    }
+
+    void aWideTableFitsThePage()
+    {
+        QFETCH(bool, nested);
+        const Build build = [nested](QTextCursor &c) {
+            c.insertText(words(5));
+            c.insertBlock();
+            QTextTable *outer = nested ? readerTable(c, 1, {250}) : nullptr;
+            QTextCursor at = nested ? outer->cellAt(0, 0).firstCursorPosition() : c;
+            if (nested)
+                at.insertBlock();
+            fillCells(readerTable(at, 2, {200, 100, 300}));
+        };
+        const auto wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+        const auto ours = makeDocument(build, true, 300, wrap);
+        const auto qt = makeDocument(build, false, 300, wrap);
+        QVERIFY(qt->documentLayout()->documentSize().width() > 300);
+        QCOMPARE(ours->documentLayout()->documentSize().width(), 300.0);
+        QTextFrame *frame = ours->rootFrame()->childFrames().at(0);
+        if (nested)
+            frame = frame->childFrames().at(0);
+        auto *table = qobject_cast<QTextTable *>(frame);
+        QList<QRectF> cells;
+        for (int c = 0; c < 3; ++c)
+            cells << ours->documentLayout()->blockBoundingRect(
+                ours->findBlock(table->cellAt(0, c).firstPosition()));
+        const qreal first = cells[1].left() - cells[0].left();
+        const qreal second = cells[2].left() - cells[1].left();
+        QVERIFY2(qAbs(first / second - 2.0) < 0.05, qPrintable(QString::number(first / second)));
+        QVERIFY(cells[2].left() + 3 * second - 8 <= 300 - 4);
+        QVERIFY(cells[2].left() + 3 * second + 8 >= 300 - 4 - (nested ? 50 : 0));
+    }
+
     // What Qt's layout draws beside the text, ours draws alike: the rule under a paragraph,
     // under its last line or through an empty one.
     void drawsAsQtDraws()

@@ -189,6 +189,8 @@ void ParagraphLayout::noteTableSize(QTextTable &table) const
 {
     const TableLayout &t = TableLayout::of(table);
     const int first = document()->findBlock(table.firstPosition()).blockNumber();
+    if (first >= int(m_paragraphs.size()))
+        return; // the document changed; the layout hears of it next
     Paragraph &p = m_paragraphs[size_t(first)];
     if (m_heights.height(first) != t.height() || p.width != float(pixels(t.width()))) {
         m_heights.set(first, t.height());
@@ -403,8 +405,11 @@ bool ParagraphLayout::capitalizes(const QList<QTextLayout::FormatRange> &formats
 
 void ParagraphLayout::measure(const QTextBlock &block) const
 {
-    if (tableOf(block)) {
+    if (QTextTable *table = tableOf(block)) {
+        // The row keeps its height, not its lines, as a paragraph does.
         layOut(block);
+        TableLayout &t = TableLayout::of(*table);
+        t.clearRowLines(t.rowOf(block.position()));
         return;
     }
     // A paragraph's own layout (block.layout()) stays with it once made, and costs most of
@@ -939,14 +944,9 @@ int ParagraphLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy)
             break;
         block = blockAt(point.y());
     }
-    const auto itemStart = [this](QTextBlock b) {
-        if (QTextTable *table = tableOf(b))
-            return document()->findBlock(table->firstPosition());
-        return b;
-    };
-    block = itemStart(block);
+    block = itemAt(block);
     if (block.previous().isValid())
-        block = itemStart(block.previous());
+        block = itemAt(block.previous());
     // Qt's rules: a point above a paragraph's top margin is before it, one below its last
     // line after it, at the start of the next; the first paragraph or table that the point
     // is in gives the place.
@@ -1007,9 +1007,11 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
     }
     const QRectF textClip = context.clip.isValid() ? context.clip & page : page;
     m_textClip = textClip;
-    QTextBlock block = blockAt(clip.top());
-    if (QTextTable *table = tableOf(block))
-        block = document()->findBlock(table->firstPosition());
+    QTextBlock block = itemAt(blockAt(clip.top()));
+    // An empty paragraph hidden in a table's border has no height: the one before the
+    // first item shown may be it.
+    if (m_hasTables && block.previous().isValid())
+        block = itemAt(block.previous());
     m_firstDrawn = block.blockNumber();
     QTextBlock hiddenCaret; // in an empty paragraph under a table's border: drawn over it
     for (; block.isValid(); block = nextItem(block)) {

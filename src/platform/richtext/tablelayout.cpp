@@ -846,6 +846,19 @@ bool TableLayout::rowHasLines(int row) const
     return true;
 }
 
+void TableLayout::clearRowLines(int row) const
+{
+    for (int c = 0; c < m_columns; ++c) {
+        const Cell &cell = cellAt(row, c);
+        if (cell.row != row || cell.column != c)
+            continue;
+        const QTextTableCell qt = qtCell(cell);
+        for (QTextBlock block = m_table.document()->findBlock(qt.firstPosition());
+             block.isValid() && block.position() <= qt.lastPosition(); block = block.next())
+            block.clearLayout();
+    }
+}
+
 int TableLayout::rowOf(int position) const
 {
     const QTextTableCell cell = m_table.cellAt(position);
@@ -911,7 +924,9 @@ bool TableLayout::layOutRow(const CellParagraphs &paragraphs, int row)
                 continue;
             const Units min = cell.minimumWidth, max = cell.maximumWidth;
             measureCell(paragraphs, cell);
-            measured = measured || cell.minimumWidth != min || cell.maximumWidth != max;
+            // Only columns without a width of their own follow their cells' widest text.
+            measured =
+                measured || cell.minimumWidth != min || (!m_allFixed && cell.maximumWidth != max);
         }
     }
     if (measured && fitColumns()) {

@@ -83,6 +83,7 @@ public:
     // The rows that reach between the heights (from the table's top).
     QList<int> rowsBetween(Units top, Units bottom) const;
     bool rowHasLines(int row) const;
+    void clearRowLines(int row) const;
     bool isRowDirty(int row) const { return m_rowDirty[size_t(row)] != 0; }
     // Lays out the row (with the rows that spans join to it); true if some size changed.
     bool layOutRow(const CellParagraphs &paragraphs, int row);

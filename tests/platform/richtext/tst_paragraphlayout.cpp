@@ -1291,6 +1291,74 @@ private slots:
         QCOMPARE(act(ours.edit), act(qt.edit));
     }
 
+    // Keys and clicks move the caret through tables as they do over Qt's layout, and the
+    // caret is drawn where Qt draws it.
+    void keysThroughTablesAsQts_data()
+    {
+        QTest::addColumn<Act>("act");
+        const auto keys = [](QList<Qt::Key> sequence, bool fromEnd = false) {
+            return Act([=](QTextEdit &edit) {
+                edit.moveCursor(fromEnd ? QTextCursor::End : QTextCursor::Start);
+                QString trail;
+                for (const Qt::Key key : sequence) {
+                    QTest::keyClick(&edit, key);
+                    const QRect caret = edit.cursorRect();
+                    trail += QStringLiteral("%1@%2,%3,%4 ")
+                                 .arg(edit.textCursor().position())
+                                 .arg(caret.x())
+                                 .arg(caret.y())
+                                 .arg(caret.height());
+                }
+                return trail;
+            });
+        };
+        QTest::newRow("down through the rows") << keys(QList<Qt::Key>(16, Qt::Key_Down));
+        QTest::newRow("up through the rows") << keys(QList<Qt::Key>(16, Qt::Key_Up), true);
+        QTest::newRow("right through the cells") << keys(QList<Qt::Key>(40, Qt::Key_Right));
+        QTest::newRow("pages down and up")
+            << keys({Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageDown});
+        QTest::newRow("a click in each cell") << Act([](QTextEdit &edit) {
+            QString trail;
+            for (int y = 5; y < 230; y += 9)
+                for (int x = 3; x < 400; x += 23) {
+                    QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, QPoint(x, y));
+                    trail += QString::number(edit.textCursor().position()) + QLatin1Char(' ');
+                }
+            return trail;
+        });
+        QTest::newRow("a letter typed in a cell") << Act([](QTextEdit &edit) {
+            QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, QPoint(60, 60));
+            QTest::keyClicks(&edit, words(12));
+            const QRect caret = edit.cursorRect();
+            return QStringLiteral("%1 %2,%3").arg(edit.toPlainText()).arg(caret.x()).arg(caret.y());
+        });
+    }
+
+    void keysThroughTablesAsQts()
+    {
+        QFETCH(Act, act);
+        const Build build([](QTextCursor &c) {
+            c.insertText(words(12));
+            c.insertBlock();
+            QTextTable *table = readerTable(c, 5, {90, 120, 80});
+            table->mergeCells(1, 0, 2, 1);
+            table->mergeCells(3, 1, 1, 2);
+            fillCells(table, 5);
+            QTextCursor cell = table->cellAt(0, 1).lastCursorPosition();
+            cell.insertBlock();
+            fillCells(readerTable(cell, 2, {45, 50}));
+            c.movePosition(QTextCursor::End);
+            for (int i = 0; i < 6; ++i) {
+                c.insertText(words(20));
+                c.insertBlock();
+            }
+            fillCells(readerTable(c, 3, {100, 100}));
+        });
+        ShownEdit ours(build, true);
+        ShownEdit qt(build, false);
+        QCOMPARE(act(ours.edit), act(qt.edit));
+    }
+
     // While an input method composes in a paragraph, the caret is drawn inside the
     // composition, where Qt's layout draws it.
     void theCaretInACompositionAsQts_data()
@@ -1346,13 +1414,6 @@ private slots:
                 }
             });
         };
-        QTest::addRow("a table in a cell") << Build([](QTextCursor &c) {
-            QTextTable *outer = readerTable(c, 2, {150, 100}, 2);
-            fillCells(outer);
-            QTextCursor cell = outer->cellAt(0, 1).lastCursorPosition();
-            cell.insertBlock();
-            fillCells(readerTable(cell, 2, {40, 50}));
-        }) << false;
         for (const bool selected : {false, true}) {
             const char *how = selected ? ", selected" : "";
             QTest::addRow("bullets%s", how) << list(QTextListFormat::ListDisc, {}) << selected;
@@ -1397,6 +1458,13 @@ private slots:
                 fillCells(table);
                 c.movePosition(QTextCursor::End);
                 c.insertText(words(6));
+            }) << selected;
+            QTest::addRow("a table in a cell%s", how) << Build([](QTextCursor &c) {
+                QTextTable *outer = readerTable(c, 2, {150, 100}, 2);
+                fillCells(outer);
+                QTextCursor cell = outer->cellAt(0, 1).lastCursorPosition();
+                cell.insertBlock();
+                fillCells(readerTable(cell, 2, {40, 50}));
             }) << selected;
             QTest::addRow("right-to-left paragraphs%s", how) << Build([](QTextCursor &c) {
                 paragraphs(c, {rightToLeft(), rightToLeft()});

@@ -277,7 +277,7 @@ int run(int reps, qsizetype bytes)
                            const char *goal) {
         std::printf("%s: %.2f (%s)\n", name, median(ms[ours]) / median(ms[floor]), goal);
     };
-    ratio("save ratio", "save", "save floor", "goal <= 1.3");
+    ratio("plain save ratio", "save", "save floor", "goal <= 1.3");
     ratio("plain open ratio", "plain open", "plain floor", "goal <= 1.2");
     ratio("rtf open ratio", "rtf open", "rtf floor", "goal <= 1.5");
     ratio("formatted save ratio", "rich save", "rich floor", "goal <= 1.5");

@@ -323,6 +323,17 @@ using Where = std::function<QPointF(const QTextDocument &)>;
 // What the user does to a control, and what the control then shows of it.
 using Act = std::function<QString(QTextEdit &)>;
 
+// The whole document selected, yellow on dark blue.
+QAbstractTextDocumentLayout::Selection wholeSelection(QTextDocument &document)
+{
+    QAbstractTextDocumentLayout::Selection selection;
+    selection.cursor = QTextCursor(&document);
+    selection.cursor.select(QTextCursor::Document);
+    selection.format.setBackground(Qt::darkBlue);
+    selection.format.setForeground(Qt::yellow);
+    return selection;
+}
+
 // The pixels where two paintings differ.
 QList<QPoint> differences(const QImage &a, const QImage &b)
 {
@@ -733,14 +744,8 @@ private slots:
                 makeDocument(leaderForm(type, leaderShown), true, 400, QTextOption::WordWrap);
             QAbstractTextDocumentLayout::PaintContext context;
             context.palette.setColor(QPalette::Text, Qt::black);
-            if (selected) {
-                QAbstractTextDocumentLayout::Selection selection;
-                selection.cursor = QTextCursor(document.get());
-                selection.cursor.select(QTextCursor::Document);
-                selection.format.setBackground(Qt::darkBlue);
-                selection.format.setForeground(Qt::yellow);
-                context.selections.append(selection);
-            }
+            if (selected)
+                context.selections.append(wholeSelection(*document));
             const QImage image = painted(*document, context);
             const QTextLayout *layout = document->firstBlock().layout();
             const QTextLine line = layout->lineAt(0);
@@ -1483,14 +1488,8 @@ private slots:
         for (const bool ours : {true, false}) {
             const auto document = makeDocument(build, ours, 300, wrap);
             QAbstractTextDocumentLayout::PaintContext context;
-            if (selected) {
-                QAbstractTextDocumentLayout::Selection selection;
-                selection.cursor = QTextCursor(document.get());
-                selection.cursor.select(QTextCursor::Document);
-                selection.format.setBackground(Qt::darkBlue);
-                selection.format.setForeground(Qt::yellow);
-                context.selections.append(selection);
-            }
+            if (selected)
+                context.selections.append(wholeSelection(*document));
             images[ours] = painted(*document, context);
         }
         QCOMPARE(images[true], images[false]);

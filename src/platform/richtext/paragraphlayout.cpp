@@ -331,15 +331,17 @@ void ParagraphLayout::updateSpaceAbove(const QTextBlock &block) const
         return; // a cell's paragraphs have their places in the table
     Units space = 0;
     const QTextBlock previous = block.previous();
+    const QTextBlockFormat format = block.blockFormat();
+    const QTextBlockFormat before =
+        previous.isValid() ? previous.blockFormat() : QTextBlockFormat();
     // A paragraph right after a table meets no margin.
     if (previous.isValid() && !(m_hasTables && tableBefore(block))) {
-        qreal margin =
-            std::max(block.blockFormat().topMargin(), previous.blockFormat().bottomMargin());
+        qreal margin = std::max(format.topMargin(), before.bottomMargin());
         if (margin > 0)
             margin *= paintScale(paintDevice());
         space = units(margin);
     }
-    space += units(paragraphRulesRoom(block, paintScale(paintDevice())));
+    space += units(paragraphRulesRoom(before, format, paintScale(paintDevice())));
     m_heights.set(n, m_heights.height(n) - p.spaceAbove + space);
     p.spaceAbove = std::int32_t(space);
 }

@@ -19,13 +19,15 @@ struct Rules
     int below = 0;
 };
 
-Rules rulesOf(const QTextBlock &block)
+Rules rulesOf(const QTextBlockFormat &format)
 {
-    if (!block.isValid())
-        return {};
-    const QTextBlockFormat format = block.blockFormat();
     return {format.intProperty(rtf::TopBorderProperty),
             format.intProperty(rtf::BottomBorderProperty)};
+}
+
+Rules rulesOf(const QTextBlock &block)
+{
+    return block.isValid() ? rulesOf(block.blockFormat()) : Rules();
 }
 
 bool oneBox(const Rules &first, const Rules &second)
@@ -48,10 +50,11 @@ bool hasParagraphRules(const QTextBlock &block)
     return rules.above > 0 || rules.below > 0;
 }
 
-qreal paragraphRulesRoom(const QTextBlock &block, qreal scale)
+qreal paragraphRulesRoom(const QTextBlockFormat &previousFormat, const QTextBlockFormat &ownFormat,
+                         qreal scale)
 {
-    const Rules previous = rulesOf(block.previous());
-    const Rules own = rulesOf(block);
+    const Rules previous = rulesOf(previousFormat);
+    const Rules own = rulesOf(ownFormat);
     if (oneBox(previous, own))
         return 0;
     return weight(previous.below, scale) + weight(own.above, scale);

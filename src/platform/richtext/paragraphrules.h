@@ -5,6 +5,7 @@
 class QColor;
 class QPainter;
 class QTextBlock;
+class QTextBlockFormat;
 
 namespace tarvex {
 
@@ -17,10 +18,11 @@ namespace tarvex {
 // Whether the paragraph has rules of the file's (Qt's own trailing ruler is not one).
 bool hasParagraphRules(const QTextBlock &block);
 
-// The room in pixels the rules between the paragraph and the one before it take: the rule
-// below the one before and the paragraph's rule above, where the two do not make one box.
-// scale is the paint device's to the screen's resolution.
-qreal paragraphRulesRoom(const QTextBlock &block, qreal scale);
+// The room in pixels the rules between a paragraph and the one before it take, by their
+// formats: the rule below the one before and the paragraph's rule above, where the two do not
+// make one box. scale is the paint device's to the screen's resolution.
+qreal paragraphRulesRoom(const QTextBlockFormat &previous, const QTextBlockFormat &own,
+                         qreal scale);
 
 // Draws the paragraph's rules around its laid-out lines.
 void drawParagraphRules(QPainter *painter, const QTextBlock &block, qreal scale,

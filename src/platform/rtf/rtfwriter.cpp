@@ -4,6 +4,7 @@
 #include "platform/rtf/documentruns.h"
 #include "platform/rtf/filelistlabels.h"
 #include "platform/rtf/listlabels.h"
+#include "platform/rtf/rtflists.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfblockproperties.h"
 #include "platform/rtf/rtffields.h"
@@ -862,8 +863,9 @@ private:
             // lists in that order.
             const QTextBlock first = list->item(0);
             const QTextBlockFormat firstFormat = first == block ? format : first.blockFormat();
-            place.override = m_lists.add(listFormat.format, firstFormat,
-                                         listLevel(firstFormat, listFormat.indent));
+            place.override =
+                m_lists.add(listFormat.format, firstFormat,
+                            listLevel(firstFormat, listFormat.indent), labelLook(firstFormat));
             place.counter = m_itemCounts.size();
             m_itemCounts.push_back(0);
         }
@@ -879,6 +881,23 @@ private:
             listAlone ? Qt::LayoutDirectionAuto : format.layoutDirection();
         known.direction = direction != Qt::LayoutDirectionAuto ? direction : m_documentDirection;
         return known;
+    }
+
+    // The label formatting a file's level gave an item, in the font and colour tables.
+    WriterLists::LabelLook labelLook(const QTextBlockFormat &item)
+    {
+        WriterLists::LabelLook look;
+        if (item.hasProperty(ListLabelFontProperty))
+            look.font = fontIndex(item.stringProperty(ListLabelFontProperty));
+        if (item.hasProperty(ListLabelColorProperty))
+            look.color = colorIndex(item.colorProperty(ListLabelColorProperty));
+        if (item.hasProperty(ListLabelSizeProperty))
+            look.halfPoints = qRound(item.doubleProperty(ListLabelSizeProperty) * 2);
+        if (item.hasProperty(ListLabelBoldProperty))
+            look.bold = item.boolProperty(ListLabelBoldProperty);
+        if (item.hasProperty(ListLabelItalicProperty))
+            look.italic = item.boolProperty(ListLabelItalicProperty);
+        return look;
     }
 
     const KnownListFormat &knownListFormat(const QTextList &list)

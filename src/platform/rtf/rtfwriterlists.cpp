@@ -40,7 +40,8 @@ QTextListFormat::Style defaultStyle(bool bullets, int depth)
 
 } // namespace
 
-int WriterLists::add(const QTextListFormat &list, const QTextBlockFormat &firstItem, int depth)
+int WriterLists::add(const QTextListFormat &list, const QTextBlockFormat &firstItem, int depth,
+                     const LabelLook &look)
 {
     // A list the file numbered as one is one again: the items of its overrides are counted
     // on, but for an override that starts them again.
@@ -54,14 +55,14 @@ int WriterLists::add(const QTextListFormat &list, const QTextBlockFormat &firstI
         const int group = m_groupOfFileList.value(fileList);
         Level &level = m_groups[std::size_t(group - 1)][std::size_t(depth)];
         if (level.style == QTextListFormat::ListStyleUndefined)
-            setLevel(level, list, firstItem);
+            setLevel(level, list, firstItem, look);
         return group;
     }
     if (depth == 0 || m_groups.empty())
         m_groups.emplace_back();
     Level &level = m_groups.back()[std::size_t(depth)];
     if (level.style == QTextListFormat::ListStyleUndefined)
-        setLevel(level, list, firstItem);
+        setLevel(level, list, firstItem, look);
     const int group = int(m_groups.size());
     if (override != 0)
         m_groupOfFileList.insert(fileList, group);
@@ -85,7 +86,7 @@ void WriterLists::setDefaultStyles()
 }
 
 void WriterLists::setLevel(Level &level, const QTextListFormat &format,
-                           const QTextBlockFormat &item)
+                           const QTextBlockFormat &item, const LabelLook &look)
 {
     level.style = format.style();
     // Qt numbers "1." where a list names no suffix.
@@ -98,6 +99,7 @@ void WriterLists::setLevel(Level &level, const QTextListFormat &format,
         level.fileStart = item.intProperty(ListStartProperty);
         level.fileFollow = item.intProperty(ListFollowProperty);
         level.fileJustification = item.intProperty(ListJustificationProperty);
+        level.fileLook = look;
         if (item.hasProperty(ListLevelLeftProperty) || item.hasProperty(ListLevelFirstProperty)) {
             level.fileLeft = std::max(item.intProperty(ListLevelLeftProperty), 0);
             level.fileFirst = item.intProperty(ListLevelFirstProperty);
@@ -183,6 +185,17 @@ void WriterLists::writeFileLevel(RtfOutput &out, const Level &level, int depth)
         out.hexByte(static_cast<unsigned char>(position));
     out.text(u";");
     out.closeGroup();
+    const LabelLook &look = level.fileLook;
+    if (look.font >= 0)
+        out.controlWord("\\f", look.font);
+    if (look.halfPoints > 0)
+        out.controlWord("\\fs", look.halfPoints);
+    if (look.bold >= 0)
+        out.controlWord("\\b", look.bold);
+    if (look.italic >= 0)
+        out.controlWord("\\i", look.italic);
+    if (look.color >= 0)
+        out.controlWord("\\cf", look.color);
     if (level.fileLeft >= 0) {
         out.controlWord("\\fi", level.fileFirst);
         out.controlWord("\\li", level.fileLeft);

@@ -21,10 +21,23 @@ public:
     bool isEmpty() const { return m_groups.empty(); }
     // The number of RTF lists, each about 1.4 KB in the list table.
     std::size_t size() const { return m_groups.size(); }
+    // The character formatting a file's level gives its labels, by the writer's tables: a
+    // font and colour number, or -1 where the level sets none.
+    struct LabelLook
+    {
+        int font = -1;
+        int color = -1;
+        int halfPoints = 0;
+        int bold = -1;
+        int italic = -1;
+
+        friend bool operator==(const LabelLook &, const LabelLook &) = default;
+    };
     // Numbers a list, given its format, its first item's format and that item's level, and
     // returns its \ls. Each list is added once, in the order of the lists' first items in the
     // document.
-    int add(const QTextListFormat &list, const QTextBlockFormat &firstItem, int depth);
+    int add(const QTextListFormat &list, const QTextBlockFormat &firstItem, int depth,
+            const LabelLook &look);
     // \listtable and \listoverridetable, for the header, once every list has been asked for.
     void write(RtfOutput &out);
 
@@ -42,6 +55,7 @@ private:
         int fileFollow = 0;
         int fileJustification = 0;
         int fileLeft = -1, fileFirst = 0; // twips; fileLeft below 0 where the file set none
+        LabelLook fileLook;
 
         friend bool operator==(const Level &, const Level &) = default;
     };
@@ -50,7 +64,7 @@ private:
     void setDefaultStyles();
     void writeLevels(RtfOutput &out, const Group &group);
     static void setLevel(Level &level, const QTextListFormat &list,
-                         const QTextBlockFormat &firstItem);
+                         const QTextBlockFormat &firstItem, const LabelLook &look);
     static void writeLevel(RtfOutput &out, const Level &level, int depth);
     static void writeFileLevel(RtfOutput &out, const Level &level, int depth);
 

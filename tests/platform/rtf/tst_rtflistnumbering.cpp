@@ -4,6 +4,7 @@
 // The labels are those LibreOffice shows; where LibreOffice runs here, it reads each file,
 // and the file our writer makes of it, to the same labels.
 #include "libreoffice.h"
+#include "platform/rtf/filelistlabels.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
@@ -19,6 +20,8 @@ using namespace tarvex;
 
 namespace {
 
+// Every file ends with a paragraph outside its lists: LibreOffice 7 shows a document's last
+// paragraph at its list's first level, whatever the file says.
 QByteArray file(const QByteArray &lists, const QByteArray &overrides, const QByteArray &body)
 {
     return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}"
@@ -45,8 +48,6 @@ QString shown(const QTextDocument &document)
             text += QString(4 * (mark->level + 1), u' ') + mark->label + u' ';
         text += block.text() + u'\n';
     }
-    // Every file ends with a paragraph outside its lists: LibreOffice takes a last paragraph
-    // without a paragraph mark, as our writer leaves it, out of its list's level.
     return text;
 }
 
@@ -186,6 +187,54 @@ private slots:
         QTextDocument again;
         QCOMPARE(read(rtf::writeRtf(document), again), labels);
         QCOMPARE(indents(again), indents(document));
+    }
+
+    // A label takes its item's text format, not the heading's before it, with what its level
+    // sets; a save keeps what the level sets.
+    void labelsFormattedAsTheirLevelSays_data()
+    {
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<QString>("color");
+        QTest::newRow("the item's") << QByteArray() << "Times New Roman" << int(QFont::Normal)
+                                    << false << 10.0 << "#000000";
+        QTest::newRow("the level's") << QByteArray("\\f1\\fs28\\b\\i\\cf1") << "Courier New"
+                                     << int(QFont::Bold) << true << 14.0 << "#008000";
+        QTest::newRow("a symbol font's bullet in the item's font")
+            << QByteArray("\\f2\\b0") << "Times New Roman" << int(QFont::Normal) << false << 10.0
+            << "#000000";
+    }
+    void labelsFormattedAsTheirLevelSays()
+    {
+        QFETCH(QByteArray, words);
+        QFETCH(QString, family);
+        QFETCH(int, weight);
+        QFETCH(bool, italic);
+        QFETCH(qreal, size);
+        QFETCH(QString, color);
+        const QByteArray rtf =
+            file("{\\list" + level("\\levelnfc0\\levelstartat1" + words, "\\'02\\'00.", "\\'01") +
+                     "\\listid1}",
+                 "{\\listoverride\\listid1\\listoverridecount0\\ls1}",
+                 "\\pard\\plain\\fs40\\b\\i\\cf1 Heading\\par"
+                 "\\pard\\plain\\ls1\\fi-360\\li720\\f0\\fs20 item\\par");
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(rtf, document));
+        QTextDocument again;
+        QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
+        for (const QTextDocument *read : {&document, &again}) {
+            const QTextBlock item = read->findBlockByNumber(1);
+            const QTextCharFormat label =
+                rtf::fileLabelFormat(item.blockFormat(), item.begin().fragment().charFormat());
+            QCOMPARE(label.fontFamilies().toStringList().value(0), family);
+            QCOMPARE(label.fontWeight(), weight);
+            QCOMPARE(label.fontItalic(), italic);
+            QCOMPARE(label.fontPointSize(), size);
+            QCOMPARE(label.foreground().color().name(), color);
+        }
     }
 
     // LibreOffice reads the file, and the one our writer makes of it, to the same labels.

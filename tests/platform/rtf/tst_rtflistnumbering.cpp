@@ -189,6 +189,23 @@ private slots:
         QCOMPARE(indents(again), indents(document));
     }
 
+    // An item that sets no indents of its own stands at its level's, as in LibreOffice;
+    // its own indents win over its level's.
+    void indentsOfTheItemOrItsLevel()
+    {
+        const QByteArray rtf = file(
+            "{\\list" + level("\\levelnfc0\\levelstartat1\\fi-360\\li720", "\\'02\\'00.", "\\'01") +
+                "\\listid1}",
+            "{\\listoverride\\listid1\\listoverridecount0\\ls1}",
+            "\\pard\\ls1 level's\\par\\pard\\ls1\\li1440\\fi0 own\\par");
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(rtf, document));
+        QCOMPARE(indents(document), QStringLiteral("720/-360 1440/0 0/0 "));
+        QTextDocument again;
+        QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
+        QCOMPARE(indents(again), indents(document));
+    }
+
     // A label takes its item's text format, not the heading's before it, with what its level
     // sets; a save keeps what the level sets.
     void labelsFormattedAsTheirLevelSays_data()

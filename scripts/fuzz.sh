@@ -2,11 +2,14 @@
 # Builds the RTF reader's libFuzzer target with clang, ASan and UBSan, replays the seed
 # corpus, then fuzzes for a minute. Exits non-zero when an input crashes the reader.
 # Usage: scripts/fuzz.sh [build dir]   (default: build-fuzz beside the sources)
+# TARVEX_FUZZ_SECONDS sets how long; TARVEX_FUZZ_JOBS=N runs N jobs side by side, each
+# logging to fuzz-<job>.log in the build dir, and prints the report of every job that failed.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-"$repo/build-fuzz"}
 seconds=${TARVEX_FUZZ_SECONDS:-60}
+jobs=${TARVEX_FUZZ_JOBS:-1}
 
 cmake -S "$repo/tests/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -39,5 +42,30 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 echo "Replaying the seeds"
 "$fuzzer" "${options[@]}" -runs=0 "${inputs[@]:1}"
 
+# A job's log holds its report; the input it wrote beside it is empty when the report came
+# from outside any input (start-up, exit, the leak check at exit, the memory watch between
+# inputs): the report is then the finding, not the input.
+report_failed_jobs() {
+    local log artifact
+    for log in "$build"/fuzz-*.log; do
+        [ -f "$log" ] && grep -q 'Test unit written to' "$log" || continue
+        echo "== $log"
+        sed -n '/ERROR: /,/Test unit written to/p' "$log"
+        artifact=$(sed -n 's/.*Test unit written to //p' "$log" | tail -n 1)
+        if [ -f "$artifact" ] && [ ! -s "$artifact" ]; then
+            echo "$artifact is empty: the report above came from outside any input."
+        fi
+    done
+}
+
 echo "Fuzzing for $seconds s"
-"$fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}"
+if [ "$jobs" -le 1 ]; then
+    "$fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}"
+    exit
+fi
+rm -f "$build"/fuzz-*.log
+status=0
+(cd "$build" && "$fuzzer" "${options[@]}" -jobs="$jobs" -workers="$jobs" \
+    -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}") || status=$?
+report_failed_jobs
+exit "$status"

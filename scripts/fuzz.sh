@@ -45,8 +45,9 @@ echo "Replaying the seeds"
 # A job's log holds its report; the input it wrote beside it is empty when the report came
 # from outside any input (start-up, exit, the leak check at exit, the memory watch between
 # inputs): the report is then the finding, not the input.
+# Returns whether any job wrote an empty input.
 report_failed_jobs() {
-    local log artifact
+    local log artifact empty=1
     for log in "$build"/fuzz-*.log; do
         [ -f "$log" ] && grep -q 'Test unit written to' "$log" || continue
         echo "== $log"
@@ -54,8 +55,22 @@ report_failed_jobs() {
         artifact=$(sed -n 's/.*Test unit written to //p' "$log" | tail -n 1)
         if [ -f "$artifact" ] && [ ! -s "$artifact" ]; then
             echo "$artifact is empty: the report above came from outside any input."
+            empty=0
         fi
     done
+    return "$empty"
+}
+
+# libFuzzer checks an input for leaks only when it allocates more than it frees on a second
+# run too, and never checks the inputs a job takes from the others' corpus: such a leak is
+# told at exit, with no input. Each input run in a process of its own is checked at that
+# process's exit, which names it.
+find_inputs_failing_alone() {
+    echo "Running each input in a process of its own, to find the input behind it"
+    find -L "${inputs[@]}" -type f -print0 |
+        xargs -0 -r -n 1 -P "$jobs" bash -c \
+            '"$@" >/dev/null 2>&1 || echo "fails in a process of its own: ${!#}"' \
+            _ "$fuzzer" "${options[@]}"
 }
 
 echo "Fuzzing for $seconds s"
@@ -67,5 +82,7 @@ rm -f "$build"/fuzz-*.log
 status=0
 (cd "$build" && "$fuzzer" "${options[@]}" -jobs="$jobs" -workers="$jobs" \
     -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}") || status=$?
-report_failed_jobs
+if report_failed_jobs; then
+    find_inputs_failing_alone
+fi
 exit "$status"

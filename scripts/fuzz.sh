@@ -36,7 +36,13 @@ options=(-timeout=2 -rss_limit_mb=1024 -max_len=65536 -dict="$repo/tests/fuzz/rt
     -artifact_prefix="$build/")
 # Freed memory is scribbled so that a stale pointer the reader hands to Qt, which is not
 # instrumented, faults when Qt reads through it, instead of reading old values unseen.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:max_free_fill_size=4096:free_fill_byte=165}
+# clang 14's runtime guesses where the thread-local block of a library loaded at run time
+# (libjpeg, under Qt's JPEG plugin) lies from the bytes before it; for a block glibc took
+# from malloc at a page offset of 16 it guesses gigabytes, and the leak check that scans
+# them dies ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error"),
+# which libFuzzer tells as a crash on the empty input. The guess is turned off: the check
+# still scans those blocks, as memory the dynamic linker allocated.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:max_free_fill_size=4096:free_fill_byte=165:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 echo "Replaying the seeds"

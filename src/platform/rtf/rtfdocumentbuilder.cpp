@@ -350,10 +350,9 @@ void DocumentBuilder::enterNextCell(const RowDefinition *row)
     m_cursor.setKeepPositionOnInsert(false);
     t.rowEnded = t.cellEnded = false;
     // Set straight: moving by blocks would look for the table among all the document's. The
-    // cursor is at the end of the cell's last block, one before the next cell's first.
-    // A table laid out on a grid of boundaries has cells merged and columns added as rows
-    // come: its cells are looked up.
-    if (inOrder && !std::exchange(t.moved, false) && t.grid.empty())
+    // cursor is at the end of the cell's last block, one before the next cell's first; where
+    // cells were merged or columns added since, the cell is looked up.
+    if (inOrder && !std::exchange(t.moved, false))
         m_cursor.setPosition(m_cursor.position() + 1);
     else
         m_cursor = t.table->cellAt(t.row, t.column).firstCursorPosition();
@@ -467,7 +466,7 @@ size_t DocumentBuilder::cellLook(CellLook look)
             return known;
     // Every side is set, a side without a border or padding too: Qt's defaults differ between
     // versions.
-    QTextTableCellFormat &format = look.format;
+    QTextTableCellFormat &format = look.format.emplace();
     for (int side = TopSide; side <= RightSide; ++side) {
         const CellSideProperties &names = cellSideProperties[side];
         format.setProperty(names.width, look.borders[side].width);
@@ -500,7 +499,7 @@ void DocumentBuilder::frameCell(OpenTable &t, QTextTableCell cell, const RowDefi
     for (const auto &[known, format] : t.lookFormats)
         if (known == look && format == had && look != noLook)
             return;
-    cell.setFormat(look == noLook ? m_spareLook.format : m_cellLooks[look].format);
+    cell.setFormat(look == noLook ? *m_spareLook.format : *m_cellLooks[look].format);
     if (look != noLook && t.lookFormats.size() < maxCellLooks)
         t.lookFormats.emplace_back(look, cell.tableCellFormatIndex());
 }

@@ -161,7 +161,7 @@ private:
         std::array<CellBorder, 4> borders;
         double leftPadding = 0, rightPadding = 0;
         std::optional<QColor> background;
-        QTextTableCellFormat format;
+        std::optional<QTextTableCellFormat> format; // made once the look is new
 
         bool looksAs(const CellLook &other) const
         {

@@ -998,17 +998,6 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, INT_MAX, INT_MAX);
     painter->save();
     painter->setPen(context.palette.color(QPalette::Text));
-    // Text stays within the page's margins, as in Qt's layout: the selection's mark at the end
-    // of a paragraph that reaches the right margin is cut there.
-    QRectF page(QPointF(0, 0), documentSize());
-    if (document()->pageSize().width() > 0) {
-        const QTextFrameFormat format = document()->rootFrame()->frameFormat();
-        page.adjust(format.leftMargin(), 0, -format.rightMargin(), 0);
-    } else {
-        page.setRight(INT_MAX);
-    }
-    const QRectF textClip = context.clip.isValid() ? context.clip & page : page;
-    m_textClip = textClip;
     QTextBlock block = itemAt(blockAt(clip.top()));
     // An empty paragraph hidden in a table's border has no height: the one before the
     // first item shown may be it.
@@ -1022,6 +1011,7 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
             TableLayout &t = placedTable(*table);
             if (pixels(t.y) > clip.bottom())
                 break;
+            m_textClip = textClip(context);
             t.draw(*this, painter, context, QPointF());
             if (hiddenCaret.isValid()) {
                 hiddenCaret.layout()->drawCursor(painter, QPointF(),
@@ -1036,6 +1026,7 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
         const qreal y = block.layout()->position().y();
         if (y > clip.bottom())
             break;
+        const QRectF textClip = this->textClip(context);
         if (m_hasTables && (isEmptyBlockAfterTable(block) || isEmptyBlockBeforeTable(block))) {
             PaintContext hidden = context;
             if (isEmptyBlockAfterTable(block))
@@ -1054,6 +1045,20 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
     painter->restore();
     if (m_linesKept > kKeptLines)
         clearUnshownLines();
+}
+
+QRectF ParagraphLayout::textClip(const PaintContext &context) const
+{
+    // Taken for each paragraph or table drawn, once it is laid out: laying out what is shown
+    // replaces estimates, which makes the page taller or wider than it was when drawing began.
+    QRectF page(QPointF(0, 0), documentSize());
+    if (document()->pageSize().width() > 0) {
+        const QTextFrameFormat format = document()->rootFrame()->frameFormat();
+        page.adjust(format.leftMargin(), 0, -format.rightMargin(), 0);
+    } else {
+        page.setRight(INT_MAX);
+    }
+    return context.clip.isValid() ? context.clip & page : page;
 }
 
 namespace {

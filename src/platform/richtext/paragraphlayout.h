@@ -162,6 +162,9 @@ private:
     qreal top(int blockNumber) const;
     void place(const QTextBlock &block) const;
     qreal contentWidth() const;
+    // Text stays within the page's margins, as in Qt's layout: the selection's mark at the end
+    // of a paragraph that reaches the right margin is cut there.
+    QRectF textClip(const PaintContext &context) const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block,
                    const QRectF &textClip) const;
     // An item read from a file: its label, and where the label and the text after it start

@@ -265,6 +265,26 @@ bool hasInk(const QImage &image, const QRect &area)
     return false;
 }
 
+// A document as a file is opened: built first, given the layout after, and painted at once
+// into a view taller than it, as the view's first paint.
+QImage paintedWhenOpened(const Build &build, bool ours)
+{
+    QTextDocument document;
+    document.setDefaultFont(testFont());
+    QTextCursor cursor(&document);
+    build(cursor);
+    if (ours)
+        document.setDocumentLayout(new ParagraphLayout(&document));
+    document.setPageSize(QSizeF(300, -1));
+    QImage image(300, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(image.rect());
+    document.documentLayout()->draw(&painter, context);
+    return image;
+}
+
 QTextBlockFormat rightToLeft()
 {
     QTextBlockFormat format;
@@ -316,6 +336,22 @@ void fillCells(QTextTable *table, int wordCount = 3)
             QTextCursor at = cell.firstCursorPosition();
             at.insertText(words(wordCount + (r * 5 + c * 3) % 11));
         }
+}
+
+// A table in a cell with text after it in the same cell, and a paragraph after the outer
+// table: the places that follow a table inside another.
+void nestedTable(QTextCursor &cursor)
+{
+    QTextTable *outer = readerTable(cursor, 1, {250});
+    QTextCursor cell = outer->cellAt(0, 0).firstCursorPosition();
+    cell.insertText(QStringLiteral("before"));
+    cell.insertBlock();
+    QTextTable *inner = readerTable(cell, 1, {60, 80});
+    fillCells(inner, 1);
+    cell = outer->cellAt(0, 0).lastCursorPosition();
+    cell.insertText(words(12));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(words(6));
 }
 
 // A point found on Qt's layout of a document.
@@ -605,6 +641,8 @@ private slots:
             fillCells(readerTable(cell, 2, {60, 60}));
             cell.movePosition(QTextCursor::NextBlock);
         }) << 320.0 << wordWrap;
+        QTest::newRow("text after a table in a cell, and after its table")
+            << Build(nestedTable) << 300.0 << wordWrap;
         QTest::newRow("shaded cells and borders apart") << Build([](QTextCursor &c) {
             QTextTableFormat format;
             format.setBorder(2);
@@ -1249,6 +1287,27 @@ private slots:
             const QTextBlock block = d.findBlock(inner->cellAt(0, 1).firstPosition());
             return d.documentLayout()->blockBoundingRect(block).center();
         });
+        // After a table in a cell: the cell's text below it, and the paragraph below the
+        // table that holds it.
+        const auto afterInner = [](const QTextDocument &d) {
+            const QTextFrame *outer = d.rootFrame()->childFrames().at(0);
+            return d.findBlock(outer->childFrames().at(0)->lastPosition() + 1);
+        };
+        QTest::newRow("in the text after a table in a cell")
+            << Build(nestedTable) << Where([=](const QTextDocument &d) {
+                   const QTextBlock block = afterInner(d);
+                   return block.layout()->lineAt(1).naturalTextRect().center() +
+                          d.documentLayout()->blockBoundingRect(block).topLeft();
+               });
+        QTest::newRow("between a table in a cell and the text after it")
+            << Build(nestedTable) << Where([=](const QTextDocument &d) {
+                   return d.documentLayout()->blockBoundingRect(afterInner(d)).topLeft() +
+                          QPointF(20, -1);
+               });
+        QTest::newRow("in a paragraph after a table holding one")
+            << Build(nestedTable) << Where([](const QTextDocument &d) {
+                   return d.documentLayout()->blockBoundingRect(d.lastBlock()).center();
+               });
         QTest::newRow("left of a table") << table << Where([=](const QTextDocument &d) {
             return QPointF(1, cellAt(d, 0, 0).center().y());
         });
@@ -1464,6 +1523,8 @@ private slots:
                 c.movePosition(QTextCursor::End);
                 c.insertText(words(6));
             }) << selected;
+            QTest::addRow("text after a table in a cell, and after its table%s", how)
+                << Build(nestedTable) << selected;
             QTest::addRow("a table in a cell%s", how) << Build([](QTextCursor &c) {
                 QTextTable *outer = readerTable(c, 2, {150, 100}, 2);
                 fillCells(outer);
@@ -1557,6 +1618,29 @@ private slots:
         QVERIFY(fresh);
         const QImage after = painted(*edited, {});
         QCOMPARE(after, painted(*fresh, {}));
+    }
+
+    // Painting lays out what it shows, which moves what follows from its estimated place:
+    // the first paint of an opened document still shows every line Qt's layout shows.
+    void paintedAsQtsWhenOpened_data()
+    {
+        QTest::addColumn<Build>("build");
+        QTest::newRow("text after a table in a cell, and after its table") << Build(nestedTable);
+        QTest::newRow("text taller than its estimate") << Build([](QTextCursor &c) {
+            QTextCharFormat big;
+            big.setFontPointSize(24);
+            c.insertText(words(12), big);
+            c.insertBlock();
+            c.insertText(words(6), QTextCharFormat());
+        });
+    }
+
+    void paintedAsQtsWhenOpened()
+    {
+        QFETCH(Build, build);
+        const QImage qt = paintedWhenOpened(build, false);
+        QVERIFY(hasInk(qt, qt.rect()));
+        QCOMPARE(paintedWhenOpened(build, true), qt);
     }
 
     // Not laid out yet, a document still answers for any place, and laying it out in the

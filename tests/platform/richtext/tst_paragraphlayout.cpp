@@ -6,8 +6,11 @@
 #include "platform/rtf/rtfreader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -708,6 +711,64 @@ private slots:
         QVERIFY2(qAbs(first / second - 2.0) < 0.05, qPrintable(QString::number(first / second)));
         QVERIFY(cells[2].left() + 3 * second - 8 <= 300 - 4);
         QVERIFY(cells[2].left() + 3 * second + 8 >= 300 - 4 - (nested ? 50 : 0));
+    }
+
+    // Tables as the RTF reader builds them from real files: the program's own files with
+    // tables, and the shared corpus's when it is there.
+    void realTablesAsQtPlacesThem_data()
+    {
+        QTest::addColumn<QString>("path");
+        QStringList paths;
+        const QDir own(QFINDTESTDATA("../rtf/structure"));
+        for (const QString &name : own.entryList({QStringLiteral("*.rtf")}, QDir::Files))
+            paths << own.filePath(name);
+        const QString shared = qEnvironmentVariable("TARVEX_SHARED_DIR");
+        const QDir peers(shared + QStringLiteral("/corpus/rtf/peers"));
+        if (!shared.isEmpty() && peers.exists())
+            for (const QString &name : peers.entryList({QStringLiteral("*.rtf")}, QDir::Files))
+                paths << peers.filePath(name);
+        // A list item read from a file stands where the file's indents put it, not where
+        // Qt's layout would: files with lists are left out.
+        static const QRegularExpression lists(QStringLiteral(R"(\\(ls\d|pn|listtext))"));
+        for (const QString &path : paths) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromLatin1(file.readAll());
+            if (text.contains(QStringLiteral("\\trowd")) && !text.contains(lists))
+                QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+        }
+    }
+
+    void realTablesAsQtPlacesThem()
+    {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const Build build = [&](QTextCursor &c) { rtf::readRtf(bytes, *c.document()); };
+        // As wide as a page, so that no table is narrowed to fit.
+        const auto wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+        const auto ours = makeDocument(build, true, 1400, wrap);
+        const auto qt = makeDocument(build, false, 1400, wrap);
+        compareLayouts(*ours, *qt);
+        // Painted alike too, the borders and shading the file gives the cells included.
+        for (const bool selected : {false, true}) {
+            QImage images[2];
+            for (const auto *document : {ours.get(), qt.get()}) {
+                QAbstractTextDocumentLayout::PaintContext context;
+                if (selected) {
+                    QAbstractTextDocumentLayout::Selection selection;
+                    selection.cursor = QTextCursor(const_cast<QTextDocument *>(document));
+                    selection.cursor.select(QTextCursor::Document);
+                    selection.format.setBackground(Qt::darkBlue);
+                    selection.format.setForeground(Qt::yellow);
+                    context.selections.append(selection);
+                }
+                images[document == ours.get()] = painted(*document, context);
+            }
+            QCOMPARE(images[true], images[false]);
+        }
     }
 
     // What Qt's layout draws beside the text, ours draws alike: the rule under a paragraph,

@@ -204,7 +204,10 @@ void ParagraphLayout::layOutTableRow(QTextTable &table, const QTextBlock &block)
 {
     forgetBounds();
     TableLayout &t = placedTable(table);
+    const int columnChanges = t.columnChanges();
     t.layOutRow(*this, t.rowOf(block.position()));
+    if (t.columnChanges() != columnChanges)
+        markTableDirty(table);
     // A paragraph the change made but no row took in has no place of its own.
     const int n = block.blockNumber();
     if (n != document()->findBlock(table.firstPosition()).blockNumber())
@@ -215,6 +218,22 @@ void ParagraphLayout::layOutTableRow(QTextTable &table, const QTextBlock &block)
         --m_dirtyCount;
     }
     noteTableSize(table);
+}
+
+void ParagraphLayout::markTableDirty(const QTextTable &table) const
+{
+    // Its rows are laid out again as they are shown, and by the background.
+    const QTextDocument &doc = *document();
+    const int first = doc.findBlock(table.firstPosition()).blockNumber();
+    const int last = doc.findBlock(table.lastPosition()).blockNumber();
+    for (int n = first; n <= last && n < int(m_paragraphs.size()); ++n) {
+        Paragraph &p = m_paragraphs[size_t(n)];
+        m_dirtyCount += !p.dirty;
+        p.dirty = true;
+    }
+    // The background comes back to them when it passes the end.
+    if (!m_background.isActive())
+        const_cast<QTimer &>(m_background).start();
 }
 
 void ParagraphLayout::layOutShownRows(QTextTable &table, qreal top, qreal bottom) const

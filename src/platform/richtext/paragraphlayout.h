@@ -126,6 +126,7 @@ private:
     bool layOutRowsWithin(QTextTable &table, qreal reach, bool fromBottom,
                           const std::function<void()> &beforeChange) const;
     void noteTableSize(QTextTable &table) const;
+    void markTableDirty(const QTextTable &table) const;
     // The top of the paragraph's place (its table's, for a paragraph of a cell).
     qreal itemTop(const QTextBlock &block) const;
     // The paragraph at block, or the first of the table it is in: the tree's entry for it.

@@ -16,6 +16,8 @@ namespace {
 
 // Qt's layout counts in 64ths of a pixel (QFixed) and rounds as it does; so does this one.
 constexpr Units kMax = INT_MAX / 256; // "no limit", QFixed's largest
+// A table of more cells than this is measured a row at a time, not all when it is set up.
+constexpr std::size_t kCellsMeasuredAtOnce = 3000;
 
 Units units(qreal pixels)
 {
@@ -514,6 +516,7 @@ void TableLayout::readGrid()
             }
         }
     }
+    m_paint.assign(m_cells.size(), CellPaint());
 }
 
 void TableLayout::findPaddings(Cell &cell) const
@@ -604,16 +607,22 @@ void TableLayout::setUp(const CellParagraphs &paragraphs, Units room, int genera
     constraints.resize(m_columns);
     Units fixed = 0;
     m_allFixed = true;
+    m_fixedWidths.clear();
     for (const QTextLength &length : constraints) {
         m_allFixed = m_allFixed && length.type() == QTextLength::FixedLength;
-        if (length.type() == QTextLength::FixedLength)
-            fixed += units(length.rawValue() * m_scale);
+        const Units width =
+            length.type() == QTextLength::FixedLength ? units(length.rawValue() * m_scale) : 0;
+        m_fixedWidths.push_back(width);
+        fixed += width;
     }
     const Units room0 = m_contentsWidth - m_columns * 2 * m_borderCell -
                         (m_columns + 1) * m_cellSpacing -
                         (m_collapse ? m_effectiveLeft + m_effectiveRight : 0);
     m_shrunk = m_allFixed && room < kMax && fixed > room0 && fixed > 0;
-    if (!m_shrunk)
+    // The cells of a long table are measured as their rows are laid out: a cell too wide
+    // for its column then widens it, and the rows laid out before meet the new width.
+    const bool measureNow = m_cells.size() <= kCellsMeasuredAtOnce;
+    if (!m_shrunk && measureNow)
         for (Cell &cell : m_cells)
             measureCell(paragraphs, cell);
     fitColumns();
@@ -621,7 +630,7 @@ void TableLayout::setUp(const CellParagraphs &paragraphs, Units room, int genera
     m_rowHeights.assign(size_t(m_rows), [&](std::size_t) {
         return estimatedRowHeight() + 2 * m_borderCell + m_cellSpacing;
     });
-    m_rowDirty.assign(size_t(m_rows), 1);
+    m_rowDirty.assign(size_t(m_rows), measureNow ? 1 : 3);
     m_dirtyRows = m_rows;
 }
 
@@ -924,12 +933,22 @@ bool TableLayout::layOutRow(const CellParagraphs &paragraphs, int row)
                 continue;
             const Units min = cell.minimumWidth, max = cell.maximumWidth;
             measureCell(paragraphs, cell);
-            // Only columns without a width of their own follow their cells' widest text.
-            measured =
-                measured || cell.minimumWidth != min || (!m_allFixed && cell.maximumWidth != max);
+            if (m_allFixed && cell.columnSpan == 1) {
+                // A column of its own width follows only a cell too narrow for its text.
+                const Units padding = cell.left + cell.right;
+                const auto wider = [&](Units width) {
+                    return ceilUnits(width + padding) > m_fixedWidths[size_t(c)];
+                };
+                measured = measured ||
+                           (cell.minimumWidth != min && (wider(cell.minimumWidth) || wider(min)));
+            } else {
+                measured = measured || cell.minimumWidth != min ||
+                           (!m_allFixed && cell.maximumWidth != max);
+            }
         }
     }
     if (measured && fitColumns()) {
+        ++m_columnChanges;
         // Every row meets the new columns.
         for (auto &dirty : m_rowDirty)
             dirty |= 1;
@@ -1262,7 +1281,6 @@ void TableLayout::draw(const CellParagraphs &paragraphs, QPainter *painter,
     }
     for (int c = 0; c < m_columns && firstRow < m_rows; ++c)
         firstRow = std::min(firstRow, cellAt(firstRow, c).row);
-    const TableEdges edges{m_table, m_collapse, m_drawGrid};
     QTextBlock cursorBlock;
     QPointF cursorOffset;
     for (int r = firstRow; r < lastRow; ++r) {
@@ -1278,100 +1296,46 @@ void TableLayout::draw(const CellParagraphs &paragraphs, QPainter *painter,
                                    m_widths[size_t(endColumn)] - m_columnPositions[size_t(c)]),
                             pixels(rowTop(end) + rowHeight(end) - rowTop(r)));
             cellRect.translate(off);
-            if (clip.isValid()) {
-                QRectF reach = cellRect;
-                if (m_collapse)
-                    reach.adjust(-edges.axisEdge(qt, LeftEdge).width / 2,
-                                 -edges.axisEdge(qt, TopEdge).width / 2,
-                                 edges.axisEdge(qt, RightEdge).width / 2,
-                                 edges.axisEdge(qt, BottomEdge).width / 2);
-                else
-                    reach.adjust(-pixels(m_border), -pixels(m_border), pixels(m_border),
-                                 pixels(m_border));
-                if (!reach.intersects(clip))
-                    continue;
-            }
+            const CellPaint &paint = paintOf(cell, qt);
+            if (clip.isValid() && !cellRect
+                                       .adjusted(-paint.reach[LeftEdge], -paint.reach[TopEdge],
+                                                 paint.reach[RightEdge], paint.reach[BottomEdge])
+                                       .intersects(clip))
+                continue;
             const auto cellPaint = cellContext(context, selectedCells, qt, r, c);
-            const QTextCharFormat cellFormat = qt.format();
-            const QBrush background = cellFormat.background();
-            if (background.style() != Qt::NoBrush)
-                fillBackground(painter, cellRect, background, cellRect.topLeft());
-            const bool configured = cellFormat.hasProperty(QTextFormat::TableCellLeftBorder) ||
-                                    cellFormat.hasProperty(QTextFormat::TableCellTopBorder) ||
-                                    cellFormat.hasProperty(QTextFormat::TableCellRightBorder) ||
-                                    cellFormat.hasProperty(QTextFormat::TableCellBottomBorder);
-            if (configured || QT_VERSION < QT_VERSION_CHECK(6, 8, 0)) {
+            if (paint.background.style() != Qt::NoBrush)
+                fillBackground(painter, cellRect, paint.background, cellRect.topLeft());
+            if (paint.configured || QT_VERSION < QT_VERSION_CHECK(6, 8, 0)) {
                 const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
                 painter->setRenderHint(QPainter::Antialiasing);
                 const QRectF box = QRectF(cellRect.toRect());
                 for (const Edge edge : {TopEdge, LeftEdge, RightEdge, BottomEdge}) {
-                    const EdgeData data = edges.axisEdge(qt, edge);
-                    if (data.width == 0)
+                    const EdgePaint &e = paint.edges[edge];
+                    if (!e.drawn)
                         continue;
-                    const QTextCharFormat own = data.cell.format();
-                    QTextFrameFormat::BorderStyle style;
-                    QBrush brush;
-                    if (data.kind != EdgeData::Explicit && m_drawGrid) {
-                        style = format.borderStyle();
-                        brush = format.borderBrush();
-                    } else {
-                        style = QTextFrameFormat::BorderStyle(
-                            own.intProperty(styleProperty(data.edge)));
-                        brush = own.brushProperty(brushProperty(data.edge));
-                    }
-                    if (style == QTextFrameFormat::BorderStyle_None)
-                        continue;
-                    if (brush.style() == Qt::NoBrush)
-                        brush = Qt::black;
-                    const auto anchor = [&](Edge orthogonal, bool continuation) {
-                        return edges.anchorOffset(qt, data, orthogonal, continuation, m_scale);
-                    };
                     QPointF p1, p2;
-                    qreal wh = 0, wv = 0;
                     switch (edge) {
                     case TopEdge:
-                        wv = data.width * m_scale;
-                        p1 = box.topLeft() + QPointF(std::floor(anchor(LeftEdge, false)), 0);
-                        p2 = box.topRight() + QPointF(-std::ceil(anchor(RightEdge, true)), 0);
+                        p1 = box.topLeft();
+                        p2 = box.topRight();
                         break;
                     case BottomEdge:
-                        wv = data.width * m_scale;
-                        p1 = box.bottomLeft() + QPointF(std::floor(anchor(LeftEdge, false)), -wv);
-                        p2 = box.bottomRight() + QPointF(-std::ceil(anchor(RightEdge, true)), -wv);
+                        p1 = box.bottomLeft();
+                        p2 = box.bottomRight();
                         break;
                     case LeftEdge:
-                        wh = data.width * m_scale;
-                        p1 = box.topLeft() + QPointF(0, std::floor(anchor(TopEdge, false)));
-                        p2 = box.bottomLeft() + QPointF(0, -std::ceil(anchor(BottomEdge, true)));
+                        p1 = box.topLeft();
+                        p2 = box.bottomLeft();
                         break;
                     case RightEdge:
-                        wh = data.width * m_scale;
-                        p1 = box.topRight() + QPointF(-wh, std::floor(anchor(TopEdge, false)));
-                        p2 = box.bottomRight() + QPointF(-wh, -std::ceil(anchor(BottomEdge, true)));
+                        p1 = box.topRight();
+                        p2 = box.bottomRight();
                         break;
                     }
-                    if (m_collapse) {
-                        // Half of the border lies in the next cell.
-                        const qreal half = data.width * m_scale / 2.0;
-                        QPointF shift;
-                        switch (edge) {
-                        case TopEdge:
-                            shift = QPointF(0, -std::ceil(half));
-                            break;
-                        case BottomEdge:
-                            shift = QPointF(0, std::floor(half));
-                            break;
-                        case LeftEdge:
-                            shift = QPointF(-std::ceil(half), 0);
-                            break;
-                        case RightEdge:
-                            shift = QPointF(std::floor(half), 0);
-                            break;
-                        }
-                        p1 += shift;
-                        p2 += shift;
-                    }
-                    drawEdge(painter, p1.x(), p1.y(), p2.x() + wh, p2.y() + wv, edge, style, brush);
+                    p1 += e.start;
+                    p2 += e.end;
+                    drawEdge(painter, p1.x(), p1.y(), p2.x() + e.across.x(), p2.y() + e.across.y(),
+                             edge, e.style, e.brush);
                 }
                 painter->setRenderHint(QPainter::Antialiasing, antialiased);
             }
@@ -1379,7 +1343,9 @@ void TableLayout::draw(const CellParagraphs &paragraphs, QPainter *painter,
                                   cellRect.top() + pixels(cell.top + cell.verticalOffset));
             drawFlow(paragraphs, painter, cellPaint, qt.begin(), cellPos, m_generation);
             // The caret in an empty paragraph hidden under a table's border goes on top.
-            for (auto it = qt.begin(); !it.atEnd(); ++it) {
+            const bool caretHere = context.cursorPosition >= qt.firstPosition() &&
+                                   context.cursorPosition <= qt.lastPosition();
+            for (auto it = qt.begin(); caretHere && !it.atEnd(); ++it) {
                 const QTextBlock block = it.currentBlock();
                 if (block.isValid() && isEmptyBlockBeforeTable(block) &&
                     block.contains(context.cursorPosition)) {
@@ -1396,6 +1362,91 @@ void TableLayout::draw(const CellParagraphs &paragraphs, QPainter *painter,
                                          context.cursorPosition - cursorBlock.position());
         painter->restore();
     }
+}
+
+const TableLayout::CellPaint &TableLayout::paintOf(const Cell &cell, const QTextTableCell &qt) const
+{
+    CellPaint &paint = m_paint[size_t(&cell - m_cells.data())];
+    if (paint.known)
+        return paint;
+    paint.known = true;
+    const TableEdges edges{m_table, m_collapse, m_drawGrid};
+    const QTextTableFormat format = m_table.format();
+    const QTextCharFormat cellFormat = qt.format();
+    paint.background = cellFormat.background();
+    paint.configured = cellFormat.hasProperty(QTextFormat::TableCellLeftBorder) ||
+                       cellFormat.hasProperty(QTextFormat::TableCellTopBorder) ||
+                       cellFormat.hasProperty(QTextFormat::TableCellRightBorder) ||
+                       cellFormat.hasProperty(QTextFormat::TableCellBottomBorder);
+    for (const Edge edge : {TopEdge, RightEdge, BottomEdge, LeftEdge}) {
+        const EdgeData data = edges.axisEdge(qt, edge);
+        // How far the cell's clip test reaches past the cell on this side.
+        paint.reach[edge] = m_collapse ? data.width / 2 : pixels(m_border);
+        EdgePaint &e = paint.edges[edge];
+        if (data.width == 0)
+            continue;
+        const QTextCharFormat own = data.cell.format();
+        if (data.kind != EdgeData::Explicit && m_drawGrid) {
+            e.style = format.borderStyle();
+            e.brush = format.borderBrush();
+        } else {
+            e.style = QTextFrameFormat::BorderStyle(own.intProperty(styleProperty(data.edge)));
+            e.brush = own.brushProperty(brushProperty(data.edge));
+        }
+        if (e.style == QTextFrameFormat::BorderStyle_None)
+            continue;
+        e.drawn = true;
+        if (e.brush.style() == Qt::NoBrush)
+            e.brush = Qt::black;
+        const auto anchor = [&](Edge orthogonal, bool continuation) {
+            return edges.anchorOffset(qt, data, orthogonal, continuation, m_scale);
+        };
+        const qreal width = data.width * m_scale;
+        switch (edge) {
+        case TopEdge:
+            e.across = QPointF(0, width);
+            e.start = QPointF(std::floor(anchor(LeftEdge, false)), 0);
+            e.end = QPointF(-std::ceil(anchor(RightEdge, true)), 0);
+            break;
+        case BottomEdge:
+            e.across = QPointF(0, width);
+            e.start = QPointF(std::floor(anchor(LeftEdge, false)), -width);
+            e.end = QPointF(-std::ceil(anchor(RightEdge, true)), -width);
+            break;
+        case LeftEdge:
+            e.across = QPointF(width, 0);
+            e.start = QPointF(0, std::floor(anchor(TopEdge, false)));
+            e.end = QPointF(0, -std::ceil(anchor(BottomEdge, true)));
+            break;
+        case RightEdge:
+            e.across = QPointF(width, 0);
+            e.start = QPointF(-width, std::floor(anchor(TopEdge, false)));
+            e.end = QPointF(-width, -std::ceil(anchor(BottomEdge, true)));
+            break;
+        }
+        if (m_collapse) {
+            // Half of the border lies in the next cell.
+            const qreal half = width / 2.0;
+            QPointF shift;
+            switch (edge) {
+            case TopEdge:
+                shift = QPointF(0, -std::ceil(half));
+                break;
+            case BottomEdge:
+                shift = QPointF(0, std::floor(half));
+                break;
+            case LeftEdge:
+                shift = QPointF(-std::ceil(half), 0);
+                break;
+            case RightEdge:
+                shift = QPointF(std::floor(half), 0);
+                break;
+            }
+            e.start += shift;
+            e.end += shift;
+        }
+    }
+    return paint;
 }
 
 void TableLayout::drawFlow(const CellParagraphs &paragraphs, QPainter *painter,

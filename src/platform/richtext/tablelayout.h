@@ -3,6 +3,7 @@
 #include "platform/richtext/blockheights.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBrush>
 #include <QTextFrame>
 
 #include <array>
@@ -91,6 +92,9 @@ public:
     // The row whose cells hold the position.
     int rowOf(int position) const;
     int rows() const { return m_rows; }
+    // Counts the times a cell measured late made the columns wider: every row then waits
+    // to be laid out again.
+    int columnChanges() const { return m_columnChanges; }
     bool allRowsLaidOut() const { return m_dirtyRows == 0; }
 
     Units width() const { return m_width; }
@@ -134,7 +138,7 @@ private:
     {
         int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
         Units contentHeight = 0;
-        Units minimumWidth = 0, maximumWidth = -1;
+        Units minimumWidth = 0, maximumWidth = INT_MAX / 256; // none until measured
         Units verticalOffset = 0;
         bool paddingsKnown = false;
         Units top = 0, bottom = 0, left = 0, right = 0; // padding with half the border
@@ -158,6 +162,26 @@ private:
     Units rowTop(int row) const;
     Units rowHeight(int row) const;
     QTextTableCell qtCell(const Cell &cell) const;
+    // How a cell is painted: its background, and each side's border where the collapsed
+    // borders' rules put it, from the cell's box. Known until the cells' formats change.
+    struct EdgePaint
+    {
+        bool drawn = false;
+        QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_None;
+        QBrush brush;
+        QPointF start, end; // from the box's corners
+        QPointF across;     // the border's width
+    };
+    struct CellPaint
+    {
+        bool known = false;
+        bool configured = false;
+        QBrush background;
+        std::array<EdgePaint, 4> edges; // top, right, bottom, left
+        std::array<qreal, 4> reach{};
+    };
+    const CellPaint &paintOf(const Cell &cell, const QTextTableCell &qt) const;
+    mutable std::vector<CellPaint> m_paint;
     Units estimatedRowHeight() const;
 
     QTextTable &m_table;
@@ -181,6 +205,8 @@ private:
     qreal m_scale = 1;
     bool m_shrunk = false;
     bool m_allFixed = false;
+    int m_columnChanges = 0;
+    std::vector<Units> m_fixedWidths; // each column's own width, if it has one
 
     friend struct TableEdges;
 };

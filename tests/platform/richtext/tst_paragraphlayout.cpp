@@ -1704,6 +1704,29 @@ private slots:
         QCOMPARE(paintedWhenOpened(build, true), qt);
     }
 
+    // A long table is measured a row at a time: a word too wide for its column found far
+    // down widens the column, and every row comes to the place Qt's layout gives it.
+    void aLongTableAsQtPlacesIt()
+    {
+        const Build build = [](QTextCursor &c) {
+            c.insertText(words(6));
+            c.insertBlock();
+            QTextTable *table = readerTable(c, 1001, {40, 60, 50});
+            for (int r = 0; r < table->rows(); ++r)
+                table->cellAt(r, r % 3).firstCursorPosition().insertText(words(1 + r % 4));
+            table->cellAt(950, 0).firstCursorPosition().insertText(QStringLiteral("Subtotalling "));
+            c.movePosition(QTextCursor::End);
+            c.insertText(words(6));
+        };
+        const auto wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+        const auto ours = makeDocument(build, true, 300, wrap);
+        const auto &layout = static_cast<const ParagraphLayout &>(*ours->documentLayout());
+        QTRY_VERIFY_WITH_TIMEOUT(layout.isComplete(), 20000);
+        const auto qt = makeDocument(build, false, 300, wrap);
+        QCOMPARE(layout.documentSize(), qt->documentLayout()->documentSize());
+        compareLayouts(*ours, *qt);
+    }
+
     // Not laid out yet, a document still answers for any place, and laying it out in the
     // background ends with every paragraph's lines.
     void theBackgroundLaysOutEverything()

@@ -45,8 +45,23 @@ options=(-timeout=2 -rss_limit_mb=1024 -max_len=65536 -dict="$repo/tests/fuzz/rt
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:max_free_fill_size=4096:free_fill_byte=165:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# libFuzzer checks an input for leaks only when it allocates more than it frees on a second
+# run too, and never checks the inputs a job takes from the others' corpus: such a leak is
+# told at exit, with no input. An input run in a process of its own is checked at that
+# process's exit, which names it. Prints those that fail alone; fails if there are any.
+find_inputs_failing_alone() {
+    local failing
+    failing=$(find -L "$@" -type f -print0 |
+        xargs -0 -r -n 1 -P "$jobs" bash -c \
+            '"$@" >/dev/null 2>&1 || echo "fails in a process of its own: ${!#}"' \
+            _ "$fuzzer" "${options[@]}")
+    [ -z "$failing" ] || { echo "$failing"; return 1; }
+}
+
 echo "Replaying the seeds"
 "$fuzzer" "${options[@]}" -runs=0 "${inputs[@]:1}"
+echo "Each seed in a process of its own"
+find_inputs_failing_alone "${inputs[@]:1}"
 
 # A job's log holds its report; the input it wrote beside it is empty when the report came
 # from outside any input (start-up, exit, the leak check at exit, the memory watch between
@@ -67,18 +82,6 @@ report_failed_jobs() {
     return "$empty"
 }
 
-# libFuzzer checks an input for leaks only when it allocates more than it frees on a second
-# run too, and never checks the inputs a job takes from the others' corpus: such a leak is
-# told at exit, with no input. Each input run in a process of its own is checked at that
-# process's exit, which names it.
-find_inputs_failing_alone() {
-    echo "Running each input in a process of its own, to find the input behind it"
-    find -L "${inputs[@]}" -type f -print0 |
-        xargs -0 -r -n 1 -P "$jobs" bash -c \
-            '"$@" >/dev/null 2>&1 || echo "fails in a process of its own: ${!#}"' \
-            _ "$fuzzer" "${options[@]}"
-}
-
 echo "Fuzzing for $seconds s"
 if [ "$jobs" -le 1 ]; then
     "$fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}"
@@ -89,6 +92,7 @@ status=0
 (cd "$build" && "$fuzzer" "${options[@]}" -jobs="$jobs" -workers="$jobs" \
     -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}") || status=$?
 if report_failed_jobs; then
-    find_inputs_failing_alone
+    echo "Running each input in a process of its own, to find the input behind it"
+    find_inputs_failing_alone "${inputs[@]}" || true
 fi
 exit "$status"

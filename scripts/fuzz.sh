@@ -91,6 +91,18 @@ rm -f "$build"/fuzz-*.log
 status=0
 (cd "$build" && "$fuzzer" "${options[@]}" -jobs="$jobs" -workers="$jobs" \
     -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}") || status=$?
+# Jobs add to the corpus every input that brings a feature of its own and take none away.
+# Each job reads the whole corpus into memory at start-up, so that tens of thousands of files
+# keep its memory near the limit from the start; merged into the inputs that bring all the
+# features, the corpus stays a few thousand files.
+echo "Merging the corpus"
+rm -rf "$corpus.merged" && mkdir "$corpus.merged"
+if "$fuzzer" "${options[@]}" -merge=1 "$corpus.merged" "$corpus" >"$build/merge.log" 2>&1; then
+    rm -rf "$corpus" && mv "$corpus.merged" "$corpus"
+else
+    echo "The merge failed (see $build/merge.log); the corpus is kept as it is."
+    rm -rf "$corpus.merged"
+fi
 if report_failed_jobs; then
     echo "Running each input in a process of its own, to find the input behind it"
     find_inputs_failing_alone "${inputs[@]}" || true

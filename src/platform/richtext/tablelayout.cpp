@@ -1,5 +1,7 @@
 #include "platform/richtext/tablelayout.h"
 
+#include "platform/richtext/tableborders.h"
+
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -59,303 +61,6 @@ Units over(Units a, Units b)
 QPointF point(Units x, Units y)
 {
     return QPointF(pixels(x), pixels(y));
-}
-
-// The sides of a cell, in the order Qt's style sheets number them.
-enum Edge
-{
-    TopEdge,
-    RightEdge,
-    BottomEdge,
-    LeftEdge
-};
-
-Edge opposite(Edge edge)
-{
-    return Edge((edge + 2) % 4);
-}
-
-bool isVertical(Edge edge)
-{
-    return edge % 2 > 0;
-}
-
-bool sameAxis(Edge a, Edge b)
-{
-    return a == b || a == opposite(b);
-}
-
-QTextFormat::Property widthProperty(Edge edge)
-{
-    static constexpr QTextFormat::Property properties[] = {
-        QTextFormat::TableCellTopBorder, QTextFormat::TableCellRightBorder,
-        QTextFormat::TableCellBottomBorder, QTextFormat::TableCellLeftBorder};
-    return properties[edge];
-}
-
-QTextFormat::Property styleProperty(Edge edge)
-{
-    static constexpr QTextFormat::Property properties[] = {
-        QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellRightBorderStyle,
-        QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellLeftBorderStyle};
-    return properties[edge];
-}
-
-QTextFormat::Property brushProperty(Edge edge)
-{
-    static constexpr QTextFormat::Property properties[] = {
-        QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellRightBorderBrush,
-        QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellLeftBorderBrush};
-    return properties[edge];
-}
-
-QTextFormat::Property paddingProperty(Edge edge)
-{
-    static constexpr QTextFormat::Property properties[] = {
-        QTextFormat::TableCellTopPadding, QTextFormat::TableCellRightPadding,
-        QTextFormat::TableCellBottomPadding, QTextFormat::TableCellLeftPadding};
-    return properties[edge];
-}
-
-// One side of a cell as the collapsed borders weigh it: the wider wins, then the more
-// explicit, then the bottom and the right.
-struct EdgeData
-{
-    enum Class
-    {
-        Invalid,
-        None,
-        Grid,
-        TableBorder,
-        Explicit
-    };
-    qreal width = 0;
-    QTextTableCell cell;
-    Edge edge = TopEdge;
-    Class kind = Invalid;
-
-    bool operator<(const EdgeData &other) const
-    {
-        if (width != other.width)
-            return width < other.width;
-        if (kind != other.kind)
-            return kind < other.kind;
-        if (edge == TopEdge && other.edge == BottomEdge)
-            return true;
-        if (edge == BottomEdge && other.edge == TopEdge)
-            return false;
-        return edge == LeftEdge && other.edge == RightEdge;
-    }
-};
-
-QTextTableCell adjacentCell(const QTextTable &table, const QTextTableCell &cell, Edge edge)
-{
-    int dc = 0, dr = 0;
-    switch (edge) {
-    case LeftEdge:
-        dc = -1;
-        break;
-    case RightEdge:
-        dc = cell.columnSpan();
-        break;
-    case TopEdge:
-        dr = -1;
-        break;
-    case BottomEdge:
-        dr = cell.rowSpan();
-        break;
-    }
-    const int column = cell.column() + dc, row = cell.row() + dr;
-    if (column < 0 || row < 0 || column >= table.columns() || row >= table.rows())
-        return {};
-    return table.cellAt(row, column);
-}
-
-bool sharesAxis(const QTextTableCell &cell, Edge edge, const QTextTableCell &other, Edge otherEdge)
-{
-    switch (edge) {
-    case TopEdge:
-        return cell.row() == other.row() + (otherEdge == BottomEdge ? other.rowSpan() : 0);
-    case BottomEdge:
-        return cell.row() + cell.rowSpan() ==
-               other.row() + (otherEdge == TopEdge ? 0 : other.rowSpan());
-    case LeftEdge:
-        return cell.column() == other.column() + (otherEdge == RightEdge ? other.columnSpan() : 0);
-    case RightEdge:
-        return cell.column() + cell.columnSpan() ==
-               other.column() + (otherEdge == LeftEdge ? 0 : other.columnSpan());
-    }
-    return false;
-}
-
-} // namespace
-
-// The rules by which Qt's layout picks the border drawn on each side of a cell.
-struct TableEdges
-{
-    const QTextTable &table;
-    bool collapse;
-    bool drawGrid;
-
-    EdgeData cellEdge(const QTextTableCell &cell, Edge edge) const
-    {
-        if (!cell.isValid())
-            return {};
-        const QTextCharFormat format = cell.format();
-        if (format.hasProperty(styleProperty(edge))) {
-            double width = 3; // as browsers do
-            if (format.hasProperty(widthProperty(edge)))
-                width = format.property(widthProperty(edge)).toDouble();
-            return {width, cell, edge, EdgeData::Explicit};
-        }
-        if (drawGrid) {
-            const bool outermost =
-                (edge == LeftEdge && cell.column() == 0) || (edge == TopEdge && cell.row() == 0) ||
-                (edge == RightEdge && cell.column() + cell.columnSpan() >= table.columns()) ||
-                (edge == BottomEdge && cell.row() + cell.rowSpan() >= table.rows());
-            const qreal border = table.format().border();
-            if (outermost && border > 1.0)
-                return {border, cell, edge, EdgeData::TableBorder};
-            return {1.0, cell, edge, EdgeData::Grid};
-        }
-        return {0, cell, edge, EdgeData::None};
-    }
-
-    EdgeData axisEdge(const QTextTableCell &cell, Edge edge) const
-    {
-        EdgeData result = cellEdge(cell, edge);
-        if (!collapse)
-            return result;
-        const QTextTableCell next = adjacentCell(table, cell, edge);
-        result = std::max(result, cellEdge(next, opposite(edge)));
-        if (next.isValid()) {
-            const bool third = isVertical(edge) ? !sharesAxis(cell, TopEdge, next, TopEdge)
-                                                : !sharesAxis(cell, LeftEdge, next, LeftEdge);
-            if (third)
-                result =
-                    std::max(result, cellEdge(adjacentCell(table, next, opposite(edge)), edge));
-        }
-        return result;
-    }
-
-    void checkJoinedEdge(const QTextTableCell &cell, Edge competingEdge, const EdgeData &edgeData,
-                         bool couldHaveContinuation, EdgeData *maxCompeting,
-                         EdgeData *maxOrthogonal) const
-    {
-        const EdgeData competing = axisEdge(cell, competingEdge);
-        if (edgeData < competing) {
-            *maxCompeting = competing;
-        } else if (competing.width == edgeData.width) {
-            if ((sameAxis(edgeData.edge, competingEdge) && couldHaveContinuation) ||
-                (!isVertical(edgeData.edge) && isVertical(competingEdge)))
-                *maxCompeting = competing;
-        }
-        if (maxOrthogonal && competing.width > maxOrthogonal->width)
-            *maxOrthogonal = competing;
-    }
-
-    // How far an edge's end moves so that it and the edges it meets do not overlap.
-    qreal anchorOffset(const QTextTableCell &cell, const EdgeData &edgeData, Edge orthogonal,
-                       bool couldHaveContinuation, qreal scale) const
-    {
-        EdgeData maxCompeting, maxOrthogonal;
-        checkJoinedEdge(cell, orthogonal, edgeData, false, &maxCompeting, &maxOrthogonal);
-        if (collapse) {
-            QTextTableCell competing = adjacentCell(table, cell, orthogonal);
-            if (competing.isValid())
-                checkJoinedEdge(competing, edgeData.edge, edgeData, couldHaveContinuation,
-                                &maxCompeting, nullptr);
-            competing = adjacentCell(table, cell, edgeData.edge);
-            if (competing.isValid() && sharesAxis(cell, orthogonal, competing, orthogonal))
-                checkJoinedEdge(competing, orthogonal, edgeData, false, &maxCompeting,
-                                &maxOrthogonal);
-        }
-        const bool priority = maxCompeting < edgeData;
-        if (collapse) {
-            const qreal offset = maxOrthogonal.width * scale / 2.0;
-            return priority ? -offset : offset;
-        }
-        return priority ? 0 : maxOrthogonal.width * scale;
-    }
-};
-
-namespace {
-
-QPen penFor(const QBrush &brush, qreal width, QTextFrameFormat::BorderStyle style)
-{
-    Qt::PenStyle pen = Qt::NoPen;
-    switch (style) {
-    case QTextFrameFormat::BorderStyle_Dotted:
-        pen = Qt::DotLine;
-        break;
-    case QTextFrameFormat::BorderStyle_Dashed:
-        pen = width == 1 ? Qt::DotLine : Qt::DashLine;
-        break;
-    case QTextFrameFormat::BorderStyle_DotDash:
-        pen = Qt::DashDotLine;
-        break;
-    case QTextFrameFormat::BorderStyle_DotDotDash:
-        pen = Qt::DashDotDotLine;
-        break;
-    default:
-        pen = Qt::SolidLine;
-        break;
-    }
-    return QPen(brush, width, pen, Qt::FlatCap);
-}
-
-// One side's border between (x1, y1) and (x2, y2), drawn as Qt draws a style sheet's edge.
-void drawEdge(QPainter *p, qreal x1, qreal y1, qreal x2, qreal y2, Edge edge,
-              QTextFrameFormat::BorderStyle style, const QBrush &brush)
-{
-    p->save();
-    const qreal width = (edge == TopEdge || edge == BottomEdge) ? (y2 - y1) : (x2 - x1);
-    if (width <= 2 && style == QTextFrameFormat::BorderStyle_Double)
-        style = QTextFrameFormat::BorderStyle_Solid;
-    switch (style) {
-    case QTextFrameFormat::BorderStyle_Dotted:
-    case QTextFrameFormat::BorderStyle_Dashed:
-    case QTextFrameFormat::BorderStyle_DotDash:
-    case QTextFrameFormat::BorderStyle_DotDotDash:
-        p->setPen(penFor(brush, width, style));
-        if (width == 1)
-            p->drawLine(QLineF(x1, y1, x2 - 1, y2 - 1));
-        else if (edge == TopEdge || edge == BottomEdge)
-            p->drawLine(QLineF(x1 + width / 2, (y1 + y2) / 2, x2 - width / 2, (y1 + y2) / 2));
-        else
-            p->drawLine(QLineF((x1 + x2) / 2, y1 + width / 2, (x1 + x2) / 2, y2 - width / 2));
-        break;
-    case QTextFrameFormat::BorderStyle_Double: {
-        const int third = qRound(width / 3);
-        switch (edge) {
-        case TopEdge:
-            drawEdge(p, x1, y1, x2, y1 + third, edge, QTextFrameFormat::BorderStyle_Solid, brush);
-            drawEdge(p, x1, y2 - third, x2, y2, edge, QTextFrameFormat::BorderStyle_Solid, brush);
-            break;
-        case LeftEdge:
-            drawEdge(p, x1, y1, x1 + third, y2, edge, QTextFrameFormat::BorderStyle_Solid, brush);
-            drawEdge(p, x2 - third, y1, x2, y2, edge, QTextFrameFormat::BorderStyle_Solid, brush);
-            break;
-        case BottomEdge:
-            drawEdge(p, x1, y1, x2, y1 + third, edge, QTextFrameFormat::BorderStyle_Solid, brush);
-            drawEdge(p, x1, y2 - third, x2, y2, edge, QTextFrameFormat::BorderStyle_Solid, brush);
-            break;
-        case RightEdge:
-            drawEdge(p, x2 - third, y1, x2, y2, edge, QTextFrameFormat::BorderStyle_Solid, brush);
-            drawEdge(p, x1, y1, x1 + third, y2, edge, QTextFrameFormat::BorderStyle_Solid, brush);
-            break;
-        }
-        break;
-    }
-    case QTextFrameFormat::BorderStyle_None:
-        break;
-    default: // solid, and the styles the program never sets drawn as solid
-        p->setPen(Qt::NoPen);
-        p->setBrush(brush);
-        p->drawRect(QRectF(x1, y1, x2 - x1, y2 - y1));
-        break;
-    }
-    p->restore();
 }
 
 void fillBackground(QPainter *p, const QRectF &rect, const QBrush &brush, QPointF origin)
@@ -527,7 +232,7 @@ void TableLayout::findPaddings(Cell &cell) const
     const QTextCharFormat format = qt.format();
     const TableEdges edges{m_table, m_collapse, m_drawGrid};
     const auto padding = [&](Edge edge) {
-        const QVariant v = format.property(paddingProperty(edge));
+        const QVariant v = format.property(sides[edge].padding);
         const Units own = v.isNull() ? m_cellPadding : units(v.toReal() * m_scale);
         qreal border = edges.axisEdge(qt, edge).width;
         if (m_collapse)
@@ -1130,7 +835,7 @@ FlowHit TableLayout::hit(const CellParagraphs &paragraphs, Units px, Units py,
     const Units ox = m_columnPositions[size_t(data.column)] + data.left;
     const Units oy = rowTop(data.row) + data.verticalOffset + data.top;
     FlowHit found = hitFlow(paragraphs, cell.begin(), {HitKind::Inside, cell.firstPosition()},
-                            rx - ox, ry - oy, accuracy, m_generation);
+                            rx - ox, ry - oy, accuracy);
     if (found.kind == HitKind::Exact)
         return found;
     if (found.kind == HitKind::After)
@@ -1140,7 +845,7 @@ FlowHit TableLayout::hit(const CellParagraphs &paragraphs, Units px, Units py,
 }
 
 FlowHit TableLayout::hitFlow(const CellParagraphs &paragraphs, QTextFrame::iterator it, FlowHit hit,
-                             Units px, Units py, Qt::HitTestAccuracy accuracy, int generation)
+                             Units px, Units py, Qt::HitTestAccuracy accuracy)
 {
     for (; !it.atEnd(); ++it) {
         FlowHit found;
@@ -1162,7 +867,6 @@ FlowHit TableLayout::hitFlow(const CellParagraphs &paragraphs, QTextFrame::itera
             (found.kind == HitKind::After && found.position > hit.position))
             hit = {found.kind, found.position, hit.layout};
     }
-    Q_UNUSED(generation);
     return hit;
 }
 
@@ -1341,7 +1045,7 @@ void TableLayout::draw(const CellParagraphs &paragraphs, QPainter *painter,
             }
             const QPointF cellPos(cellRect.left() + pixels(cell.left),
                                   cellRect.top() + pixels(cell.top + cell.verticalOffset));
-            drawFlow(paragraphs, painter, cellPaint, qt.begin(), cellPos, m_generation);
+            drawFlow(paragraphs, painter, cellPaint, qt.begin(), cellPos);
             // The caret in an empty paragraph hidden under a table's border goes on top.
             const bool caretHere = context.cursorPosition >= qt.firstPosition() &&
                                    context.cursorPosition <= qt.lastPosition();
@@ -1390,8 +1094,8 @@ const TableLayout::CellPaint &TableLayout::paintOf(const Cell &cell, const QText
             e.style = format.borderStyle();
             e.brush = format.borderBrush();
         } else {
-            e.style = QTextFrameFormat::BorderStyle(own.intProperty(styleProperty(data.edge)));
-            e.brush = own.brushProperty(brushProperty(data.edge));
+            e.style = QTextFrameFormat::BorderStyle(own.intProperty(sides[data.edge].style));
+            e.brush = own.brushProperty(sides[data.edge].brush);
         }
         if (e.style == QTextFrameFormat::BorderStyle_None)
             continue;
@@ -1451,7 +1155,7 @@ const TableLayout::CellPaint &TableLayout::paintOf(const Cell &cell, const QText
 
 void TableLayout::drawFlow(const CellParagraphs &paragraphs, QPainter *painter,
                            const QAbstractTextDocumentLayout::PaintContext &context,
-                           QTextFrame::iterator it, QPointF offset, int generation)
+                           QTextFrame::iterator it, QPointF offset)
 {
     bool afterTable = false;
     for (; !it.atEnd(); ++it) {
@@ -1480,7 +1184,6 @@ void TableLayout::drawFlow(const CellParagraphs &paragraphs, QPainter *painter,
         paragraphs.drawCellBlock(painter, paint, block);
         layout->setPosition(position);
     }
-    Q_UNUSED(generation);
 }
 
 } // namespace tarvex

@@ -126,10 +126,10 @@ public:
     static Flow layOutFlow(const CellParagraphs &paragraphs, QTextFrame::iterator it, Units width,
                            bool measuring, int generation);
     static FlowHit hitFlow(const CellParagraphs &paragraphs, QTextFrame::iterator it, FlowHit hit,
-                           Units px, Units py, Qt::HitTestAccuracy accuracy, int generation);
+                           Units px, Units py, Qt::HitTestAccuracy accuracy);
     static void drawFlow(const CellParagraphs &paragraphs, QPainter *painter,
                          const QAbstractTextDocumentLayout::PaintContext &context,
-                         QTextFrame::iterator it, QPointF offset, int generation);
+                         QTextFrame::iterator it, QPointF offset);
 
     explicit TableLayout(QTextTable &table);
 
@@ -207,8 +207,6 @@ private:
     bool m_allFixed = false;
     int m_columnChanges = 0;
     std::vector<Units> m_fixedWidths; // each column's own width, if it has one
-
-    friend struct TableEdges;
 };
 
 // Where in the paragraph the point (in the coordinates of the flow holding it) is.

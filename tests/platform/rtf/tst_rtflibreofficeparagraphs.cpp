@@ -38,12 +38,13 @@ const char *const fixtures[][2] = {
      "rozporz\\'b9dzeniem\\par"
      "\\pard \\ltrpar\\s18\\qj \\fi-360\\li1080\\ri0 Punkt\\line drugi}"},
     // Styles based on styles: the paragraph's own style's indents give way to the
-    // paragraph's, those of a style further up the chain show.
+    // paragraph's. (No paragraph here takes a style that only inherits its indents:
+    // LibreOffice 7.4 shows those of the style further up the chain, 25.2 none.)
     {"styles-based-on-styles",
      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}{\\stylesheet{\\ql\\sb100 Normal;}"
      "{\\s1\\li500\\fi300\\sb200\\sa100\\ri100 Parent;}{\\s2\\sbasedon1\\qc Child;}"
      "{\\s3\\sbasedon0\\li700\\fi-300 Own;}}"
-     "\\pard\\plain\\s2 Child\\line style\\par\\pard\\plain\\s3 Own\\line style\\par"
+     "\\pard\\plain\\s3 Own\\line style\\par"
      "\\pard\\plain\\s1\\li900 Parent\\line style}"},
 };
 

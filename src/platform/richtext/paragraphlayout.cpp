@@ -187,7 +187,9 @@ TableLayout &ParagraphLayout::placedTable(QTextTable &table) const
 
 void ParagraphLayout::noteTableSize(QTextTable &table) const
 {
-    const TableLayout &t = TableLayout::of(table);
+    TableLayout &t = TableLayout::of(table);
+    if (t.takeColumnChange())
+        markTableDirty(table);
     const int first = document()->findBlock(table.firstPosition()).blockNumber();
     if (first >= int(m_paragraphs.size()))
         return; // the document changed; the layout hears of it next
@@ -204,10 +206,7 @@ void ParagraphLayout::layOutTableRow(QTextTable &table, const QTextBlock &block)
 {
     forgetBounds();
     TableLayout &t = placedTable(table);
-    const int columnChanges = t.columnChanges();
     t.layOutRow(*this, t.rowOf(block.position()));
-    if (t.columnChanges() != columnChanges)
-        markTableDirty(table);
     // A paragraph the change made but no row took in has no place of its own.
     const int n = block.blockNumber();
     if (n != document()->findBlock(table.firstPosition()).blockNumber())

@@ -653,7 +653,7 @@ bool TableLayout::layOutRow(const CellParagraphs &paragraphs, int row)
         }
     }
     if (measured && fitColumns()) {
-        ++m_columnChanges;
+        m_columnsChanged = true;
         // Every row meets the new columns.
         for (auto &dirty : m_rowDirty)
             dirty |= 1;
@@ -723,9 +723,11 @@ bool TableLayout::layOutRow(const CellParagraphs &paragraphs, int row)
 
 void TableLayout::layOutAllRows(const CellParagraphs &paragraphs)
 {
-    for (int r = 0; r < m_rows; ++r)
-        if (m_rowDirty[size_t(r)])
-            layOutRow(paragraphs, r);
+    // A column widened by a cell measured late sends every row round once more.
+    for (int pass = 0; pass < 3 && m_dirtyRows > 0; ++pass)
+        for (int r = 0; r < m_rows; ++r)
+            if (m_rowDirty[size_t(r)])
+                layOutRow(paragraphs, r);
 }
 
 TableLayout::Flow TableLayout::layOutFlow(const CellParagraphs &paragraphs, QTextFrame::iterator it,

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class QTextTable;
@@ -92,9 +93,9 @@ public:
     // The row whose cells hold the position.
     int rowOf(int position) const;
     int rows() const { return m_rows; }
-    // Counts the times a cell measured late made the columns wider: every row then waits
-    // to be laid out again.
-    int columnChanges() const { return m_columnChanges; }
+    // Whether a cell measured late made the columns wider since this was last asked: every
+    // row then waits to be laid out again.
+    bool takeColumnChange() { return std::exchange(m_columnsChanged, false); }
     bool allRowsLaidOut() const { return m_dirtyRows == 0; }
 
     Units width() const { return m_width; }
@@ -205,7 +206,7 @@ private:
     qreal m_scale = 1;
     bool m_shrunk = false;
     bool m_allFixed = false;
-    int m_columnChanges = 0;
+    bool m_columnsChanged = false;
     std::vector<Units> m_fixedWidths; // each column's own width, if it has one
 };
 

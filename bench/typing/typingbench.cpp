@@ -9,6 +9,7 @@
 //   tarvex-bench-typing [--reps N] [--mb SIZE]
 #include "sampledocument.h"
 
+#include "platform/richtext/paragraphlayout.h"
 #include "platform/richtext/richtextbox.h"
 #include "platform/services/qtservices.h"
 #include "window/frmmain.h"
@@ -97,13 +98,23 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// Whether the document is laid out to its last paragraph. The program's layout keeps no lines
+// of the paragraphs its background measured, so it says so itself; Qt's has the last
+// paragraph's lines.
+bool laidOut(const QTextDocument &document)
+{
+    if (const auto *ours = qobject_cast<const ParagraphLayout *>(document.documentLayout()))
+        return ours->isComplete();
+    return document.lastBlock().layout()->lineCount() > 0;
+}
+
 // Waits until the document is laid out to its last paragraph, so that a key is measured
 // on a document at rest.
 void waitForLayout(const QTextDocument &document)
 {
     QElapsedTimer waited;
     waited.start();
-    while (document.lastBlock().layout()->lineCount() == 0 && waited.elapsed() < 120000)
+    while (!laidOut(document) && waited.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     settle();
 }
@@ -155,7 +166,7 @@ public:
         sendKey(editor_, Qt::Key_A, QStringLiteral("a"));
         double longest = 0;
         const QTextDocument &document = box_.document();
-        while (document.lastBlock().layout()->lineCount() == 0 && total.elapsed() < 120000) {
+        while (!laidOut(document) && total.elapsed() < 120000) {
             QElapsedTimer turn;
             turn.start();
             QCoreApplication::processEvents();

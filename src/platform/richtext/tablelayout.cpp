@@ -547,13 +547,22 @@ QList<int> TableLayout::rowsBetween(Units top, Units bottom) const
     return rows;
 }
 
-bool TableLayout::rowHasLines(int row) const
+std::vector<QTextTableCell> TableLayout::cellsStartingIn(int row) const
 {
+    std::vector<QTextTableCell> cells;
     for (int c = 0; c < m_columns; ++c) {
         const Cell &cell = cellAt(row, c);
-        if (cell.row != row || cell.column != c)
-            continue;
-        const QTextBlock block = m_table.document()->findBlock(qtCell(cell).firstPosition());
+        if (cell.row == row && cell.column == c)
+            cells.push_back(qtCell(cell));
+    }
+    return cells;
+}
+
+bool TableLayout::rowHasLines(int row) const
+{
+    const QTextDocument &document = *m_table.document();
+    for (const QTextTableCell &cell : cellsStartingIn(row)) {
+        const QTextBlock block = document.findBlock(cell.firstPosition());
         if (block.isVisible() && block.layout()->lineCount() == 0)
             return false;
     }
@@ -562,15 +571,11 @@ bool TableLayout::rowHasLines(int row) const
 
 void TableLayout::clearRowLines(int row) const
 {
-    for (int c = 0; c < m_columns; ++c) {
-        const Cell &cell = cellAt(row, c);
-        if (cell.row != row || cell.column != c)
-            continue;
-        const QTextTableCell qt = qtCell(cell);
-        for (QTextBlock block = m_table.document()->findBlock(qt.firstPosition());
-             block.isValid() && block.position() <= qt.lastPosition(); block = block.next())
+    const QTextDocument &document = *m_table.document();
+    for (const QTextTableCell &cell : cellsStartingIn(row))
+        for (QTextBlock block = document.findBlock(cell.firstPosition());
+             block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
             block.clearLayout();
-    }
 }
 
 int TableLayout::rowOf(int position) const

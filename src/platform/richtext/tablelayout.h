@@ -163,6 +163,7 @@ private:
     Units rowTop(int row) const;
     Units rowHeight(int row) const;
     QTextTableCell qtCell(const Cell &cell) const;
+    std::vector<QTextTableCell> cellsStartingIn(int row) const;
     // How a cell is painted: its background, and each side's border where the collapsed
     // borders' rules put it, from the cell's box. Known until the cells' formats change.
     struct EdgePaint

@@ -1439,7 +1439,7 @@ private slots:
         };
         QTest::newRow("down through the rows") << keys(QList<Qt::Key>(16, Qt::Key_Down));
         QTest::newRow("up through the rows") << keys(QList<Qt::Key>(16, Qt::Key_Up), true);
-        QTest::newRow("right through the cells") << keys(QList<Qt::Key>(40, Qt::Key_Right));
+        QTest::newRow("right through the cells") << keys(QList<Qt::Key>(160, Qt::Key_Right));
         QTest::newRow("pages down and up")
             << keys({Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageDown});
         QTest::newRow("a click in each cell") << Act([](QTextEdit &edit) {

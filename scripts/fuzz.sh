@@ -2,8 +2,9 @@
 # Builds the RTF reader's libFuzzer target with clang, ASan and UBSan, replays the seed
 # corpus, then fuzzes for a minute. Exits non-zero when an input crashes the reader.
 # Usage: scripts/fuzz.sh [build dir]   (default: build-fuzz beside the sources)
-# TARVEX_FUZZ_SECONDS sets how long; TARVEX_FUZZ_JOBS=N runs N jobs side by side, each
-# logging to fuzz-<job>.log in the build dir, and prints the report of every job that failed.
+# TARVEX_FUZZ_SECONDS sets how long; TARVEX_FUZZ_JOBS=N runs N jobs side by side (a long run
+# in jobs of five minutes at most), each logging to fuzz-<job>.log in the build dir, and
+# prints the report of every job that failed.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -87,10 +88,16 @@ if [ "$jobs" -le 1 ]; then
     "$fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}"
     exit
 fi
+# A job's allocator keeps much of the memory it has used, so a job's peak memory creeps up
+# until, after some 13 to 30 minutes, the memory limit stops it on whatever input runs then,
+# one that needs a fraction of the limit. A long run is cut into jobs of five minutes at
+# most, each a new process.
+job_seconds=$((seconds < 300 ? seconds : 300))
+rounds=$(((seconds + job_seconds - 1) / job_seconds))
 rm -f "$build"/fuzz-*.log
 status=0
-(cd "$build" && "$fuzzer" "${options[@]}" -jobs="$jobs" -workers="$jobs" \
-    -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}") || status=$?
+(cd "$build" && "$fuzzer" "${options[@]}" -jobs="$((jobs * rounds))" -workers="$jobs" \
+    -max_total_time="$job_seconds" -print_final_stats=1 "${inputs[@]}") || status=$?
 # Jobs add to the corpus every input that brings a feature of its own and take none away.
 # Each job reads the whole corpus into memory at start-up, so that tens of thousands of files
 # keep its memory near the limit from the start; merged into the inputs that bring all the

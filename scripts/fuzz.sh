@@ -8,7 +8,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-"$repo/build-fuzz"}
+build=$(realpath -m "${1:-$repo/build-fuzz}") # the jobs run inside it
 seconds=${TARVEX_FUZZ_SECONDS:-60}
 jobs=${TARVEX_FUZZ_JOBS:-1}
 

@@ -18,28 +18,52 @@ int clampTwips(int twips)
 // A border's width where its \brdrw does not say: one pixel.
 constexpr int defaultBorderTwips = 15;
 constexpr int maxBorderTwips = 255;
+// Room between a rule and its text past a page's margins is nonsense.
+constexpr int maxBorderSpaceTwips = 1440;
 
 // The width and style words after \brdrt or \brdrb; any other border's word ends them.
 void paragraphBorderWord(ParaState &p, Keyword keyword, int n)
 {
-    int *width = p.borderEdge == 't'   ? &p.topBorderTwips
-                 : p.borderEdge == 'b' ? &p.bottomBorderTwips
-                                       : nullptr;
+    ParaState::Rule *rule = p.borderEdge == 't'   ? &p.topRule
+                            : p.borderEdge == 'b' ? &p.bottomRule
+                                                  : nullptr;
+    const auto setStyle = [&](QTextFrameFormat::BorderStyle style, bool thick = false) {
+        if (rule) {
+            rule->style = style;
+            rule->thick = thick;
+        }
+    };
     switch (keyword) {
     case Keyword::BorderWidth:
-        if (width)
-            *width = std::clamp(n, 1, maxBorderTwips);
+        if (rule)
+            rule->twips = std::clamp(n, 1, maxBorderTwips);
         break;
     case Keyword::BorderNone:
-        if (width)
-            *width = 0;
+        if (rule)
+            rule->twips = 0;
         break;
     case Keyword::BorderSingle:
+        setStyle(QTextFrameFormat::BorderStyle_Solid);
+        break;
     case Keyword::BorderThick:
+        setStyle(QTextFrameFormat::BorderStyle_Solid, true);
+        break;
     case Keyword::BorderDouble:
+        setStyle(QTextFrameFormat::BorderStyle_Double);
+        break;
     case Keyword::BorderDotted:
+        setStyle(QTextFrameFormat::BorderStyle_Dotted);
+        break;
     case Keyword::BorderDashed:
+        setStyle(QTextFrameFormat::BorderStyle_Dashed);
+        break;
     case Keyword::BorderColor:
+        if (rule)
+            rule->color = std::max(n, 0);
+        break;
+    case Keyword::BorderSpace:
+        if (rule)
+            rule->spaceTwips = std::clamp(n, 0, maxBorderSpaceTwips);
         break;
     default:
         p.borderEdge = 0;
@@ -221,7 +245,7 @@ void Interpreter::bodyWord(Keyword keyword, const Token &token)
     case Keyword::ParagraphBorderTop:
     case Keyword::ParagraphBorderBottom:
         p.borderEdge = keyword == Keyword::ParagraphBorderTop ? 't' : 'b';
-        (p.borderEdge == 't' ? p.topBorderTwips : p.bottomBorderTwips) = defaultBorderTwips;
+        (p.borderEdge == 't' ? p.topRule : p.bottomRule) = {.twips = defaultBorderTwips};
         // The border words that follow are the paragraph's, not a cell's.
         rowDefinitionWord(Keyword::OtherBorder, token);
         break;

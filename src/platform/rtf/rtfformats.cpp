@@ -95,10 +95,10 @@ QTextCharFormat Interpreter::charFormat(const CharState &c) const
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vertical < 0)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (c.color > 0 && size_t(c.color) < m_colors.size() && m_colors[c.color])
-        f.setForeground(*m_colors[c.color]);
-    if (c.background > 0 && size_t(c.background) < m_colors.size() && m_colors[c.background])
-        f.setBackground(*m_colors[c.background]);
+    if (const QColor color = tableColor(c.color); color.isValid())
+        f.setForeground(color);
+    if (const QColor background = tableColor(c.background); background.isValid())
+        f.setBackground(background);
     if (c.field > 0)
         setFieldFormat(f, c);
     return f;
@@ -136,7 +136,20 @@ void setTabs(QTextBlockFormat &format, std::vector<TabStop> stops)
 
 } // namespace
 
-QTextBlockFormat Interpreter::blockFormat(const ParaState &p)
+QColor Interpreter::tableColor(int index) const
+{
+    if (index > 0 && size_t(index) < m_colors.size() && m_colors[size_t(index)])
+        return *m_colors[size_t(index)];
+    return {};
+}
+
+ParagraphRule Interpreter::ruleOf(const ParaState::Rule &rule) const
+{
+    return {rule.twips * (rule.thick ? 2 : 1), QTextFrameFormat::BorderStyle(rule.style),
+            tableColor(rule.color), rule.spaceTwips};
+}
+
+QTextBlockFormat Interpreter::blockFormat(const ParaState &p) const
 {
     // 15 twips make one device-independent pixel.
     QTextBlockFormat f;
@@ -167,13 +180,11 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState &p)
         f.setLineHeight(p.lineTwips / 15.0, QTextBlockFormat::MinimumHeight);
     if (!p.tabs.empty())
         setTabs(f, p.tabs);
-    if (p.topBorderTwips > 0)
-        f.setProperty(TopBorderProperty, p.topBorderTwips);
-    if (p.bottomBorderTwips > 0) {
-        f.setProperty(BottomBorderProperty, p.bottomBorderTwips);
+    setParagraphRule(f, RuleAbove, ruleOf(p.topRule));
+    setParagraphRule(f, RuleBelow, ruleOf(p.bottomRule));
+    if (p.bottomRule.twips > 0)
         f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                       QTextLength(QTextLength::PercentageLength, 100));
-    }
     return f;
 }
 

@@ -111,10 +111,20 @@ struct ParaState
     static constexpr std::size_t maxTabs = 64;
     std::vector<TabStop> tabs;
     TabStop nextTab; // the kind and leader words read for the next \tx
-    // The rules above and below the paragraph, their widths in twips, 0 none; which of them
-    // the border words that follow describe: 't', 'b', or 0 another border's
-    int topBorderTwips = 0;
-    int bottomBorderTwips = 0;
+    // The rules above and below the paragraph; which of them the border words that follow
+    // describe: 't', 'b', or 0 another border's
+    struct Rule
+    {
+        int twips = 0; // 0 none
+        int style = QTextFrameFormat::BorderStyle_Solid;
+        bool thick = false; // \brdrth: twice the width
+        int color = 0;      // in the colour table, 0 the text's
+        int spaceTwips = 0; // \brsp
+
+        bool operator==(const Rule &) const = default;
+    };
+    Rule topRule;
+    Rule bottomRule;
     char borderEdge = 0;
 
     bool operator==(const ParaState &) const = default;
@@ -130,9 +140,11 @@ struct ParaStateHash
         size_t h = size_t(p.alignment) | size_t(p.inTable) << 16 | size_t(p.afterLabel) << 17 |
                    size_t(p.pageBreakBefore) << 18 | size_t(p.lineMultiple) << 19 |
                    size_t(p.rightToLeft) << 20;
-        for (int v : {p.leftTwips, p.rightTwips, p.firstLineTwips, p.beforeTwips, p.afterTwips,
-                      p.list, p.listLevel, p.oldList, p.nesting, p.lineTwips, int(p.tabs.size()),
-                      p.topBorderTwips, p.bottomBorderTwips})
+        for (int v :
+             {p.leftTwips, p.rightTwips, p.firstLineTwips, p.beforeTwips, p.afterTwips, p.list,
+              p.listLevel, p.oldList, p.nesting, p.lineTwips, int(p.tabs.size()), p.topRule.twips,
+              p.bottomRule.twips, p.topRule.style, p.bottomRule.style, p.topRule.color,
+              p.bottomRule.color, p.topRule.spaceTwips, p.bottomRule.spaceTwips})
             h = h * 1000003u ^ size_t(unsigned(v));
         return h;
     }

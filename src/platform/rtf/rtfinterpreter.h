@@ -111,7 +111,10 @@ private:
     void resolveSurrogate();
     int codePage() const;
     QTextCharFormat charFormat(const CharState &chars) const;
-    static QTextBlockFormat blockFormat(const ParaState &para);
+    // The colour table's entry, invalid for 0 (the text's own) and for one the table lacks.
+    QColor tableColor(int index) const;
+    ParagraphRule ruleOf(const ParaState::Rule &rule) const;
+    QTextBlockFormat blockFormat(const ParaState &para) const;
     QTextBlockFormat paragraphFormat(const ParaState &para);
 
     // Tables

@@ -222,6 +222,7 @@ Table makeTable()
         {"brdrtbl", K::BorderNone},
         {"brdrw", K::BorderWidth},
         {"brdrcf", K::BorderColor},
+        {"brsp", K::BorderSpace},
         {"clcbpat", K::CellBackgroundColor},
         {"clcfpat", K::CellPatternColor},
         {"clshdng", K::CellShading},

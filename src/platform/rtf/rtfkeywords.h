@@ -157,6 +157,7 @@ enum class Keyword
     BorderNone,
     BorderWidth,
     BorderColor,
+    BorderSpace, // between a paragraph's rule and its text
     CellBackgroundColor,
     CellPatternColor,
     CellShading,

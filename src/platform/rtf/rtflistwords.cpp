@@ -123,8 +123,8 @@ void Interpreter::levelWord(ListLevelDefinition &level, Keyword keyword, const T
         level.italic = !token.hasParameter || n != 0;
         break;
     case Keyword::ForeColor:
-        if (n > 0 && size_t(n) < m_colors.size() && m_colors[size_t(n)])
-            level.color = *m_colors[size_t(n)];
+        if (const QColor color = tableColor(n); color.isValid())
+            level.color = color;
         break;
     default:
         break;

@@ -70,8 +70,15 @@ bool isParagraphWord(Keyword keyword)
     case Keyword::ParagraphBorderTop:
     case Keyword::ParagraphBorderBottom:
     case Keyword::OtherBorder:
-    case Keyword::BorderWidth:
+    case Keyword::BorderSingle:
+    case Keyword::BorderThick:
+    case Keyword::BorderDouble:
+    case Keyword::BorderDotted:
+    case Keyword::BorderDashed:
     case Keyword::BorderNone:
+    case Keyword::BorderWidth:
+    case Keyword::BorderColor:
+    case Keyword::BorderSpace:
         return true;
     default:
         return false;

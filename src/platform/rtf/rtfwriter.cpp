@@ -4,10 +4,10 @@
 #include "platform/rtf/documentruns.h"
 #include "platform/rtf/filelistlabels.h"
 #include "platform/rtf/listlabels.h"
-#include "platform/rtf/rtflists.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfblockproperties.h"
 #include "platform/rtf/rtffields.h"
+#include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfwriterlists.h"
 #include "platform/rtf/rtfwriternote.h"
 #include "platform/rtf/rtfwriteroutput.h"
@@ -51,8 +51,8 @@ struct ParagraphState
     bool rightToLeft = false;
     QList<QTextOption::Tab> tabs;
     QString tabLeaders; // as TabLeadersProperty
-    int topBorder = 0;  // twips, 0 none
-    int bottomBorder = 0;
+    ParagraphRule topRule;
+    ParagraphRule bottomRule;
     int list = 0; // \ls, 0 for none
     int listLevel = 0;
     int tableDepth = 0; // 0 in the body, 1 in a table, 2 in a table in its cell...
@@ -131,6 +131,8 @@ public:
         bool lists = false;
         for (qsizetype i = 0; i < formats.size(); ++i) {
             lists = lists || formats[i].isListFormat();
+            if (formats[i].isBlockFormat())
+                ruleColors(formats[i]);
             if (!formats[i].isCharFormat())
                 continue;
             if (formats[i].isTableCellFormat())
@@ -475,6 +477,19 @@ private:
         QTextFrameFormat::BorderStyle style;
         QBrush brush;
     };
+    static const char *borderStyleWord(QTextFrameFormat::BorderStyle style)
+    {
+        switch (style) {
+        case QTextFrameFormat::BorderStyle_Double:
+            return "\\brdrdb";
+        case QTextFrameFormat::BorderStyle_Dotted:
+            return "\\brdrdot";
+        case QTextFrameFormat::BorderStyle_Dashed:
+            return "\\brdrdash";
+        default:
+            return "\\brdrs";
+        }
+    }
     static std::array<Side, 4> sides(const QTextTableCellFormat &format)
     {
         return {
@@ -490,7 +505,14 @@ private:
         return side.width > 0 && side.style != QTextFrameFormat::BorderStyle_None;
     }
 
-    // The colours of a cell's frame and fill are in the colour table before the body.
+    // The colours of a paragraph's rules, a cell's frame and its fill are in the colour table
+    // before the body.
+    void ruleColors(const QTextFormat &format)
+    {
+        for (const ParagraphRuleProperties &edge : {RuleAbove, RuleBelow})
+            if (const ParagraphRule rule = paragraphRule(format, edge); rule.color.isValid())
+                colorIndex(rule.color);
+    }
     void cellColors(const QTextTableCellFormat &format)
     {
         for (const Side &side : sides(format))
@@ -519,20 +541,7 @@ private:
             if (!drawn(side))
                 continue;
             m_out.controlWord(side.word);
-            switch (side.style) {
-            case QTextFrameFormat::BorderStyle_Double:
-                m_out.controlWord("\\brdrdb");
-                break;
-            case QTextFrameFormat::BorderStyle_Dotted:
-                m_out.controlWord("\\brdrdot");
-                break;
-            case QTextFrameFormat::BorderStyle_Dashed:
-                m_out.controlWord("\\brdrdash");
-                break;
-            default:
-                m_out.controlWord("\\brdrs");
-                break;
-            }
+            m_out.controlWord(borderStyleWord(side.style));
             m_out.controlWord("\\brdrw", twipsFromPixels(side.width));
             if (side.brush.style() != Qt::NoBrush)
                 m_out.controlWord("\\brdrcf", colorIndex(side.brush.color()));
@@ -836,11 +845,11 @@ private:
             setLineSpacing(state, format);
             state.tabs = format.tabPositions();
             state.tabLeaders = format.stringProperty(TabLeadersProperty);
-            state.topBorder = format.intProperty(TopBorderProperty);
-            state.bottomBorder = format.intProperty(BottomBorderProperty);
-            if (state.bottomBorder == 0 &&
+            state.topRule = paragraphRule(format, RuleAbove);
+            state.bottomRule = paragraphRule(format, RuleBelow);
+            if (state.bottomRule.twips == 0 &&
                 format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
-                state.bottomBorder = 15; // a rule of Qt's own, as pasted HTML brings
+                state.bottomRule.twips = 15; // a rule of Qt's own, as pasted HTML brings
 
             state.leftIndent =
                 twipsFromPixels(format.leftMargin() + format.indent() * m_document.indentWidth());
@@ -956,14 +965,21 @@ private:
             m_out.controlWord("\\slmult", state.lineMultiple ? 1 : 0);
         }
         writeTabs(state);
-        for (const auto &[word, width] :
-             {std::pair("\\brdrt", state.topBorder), std::pair("\\brdrb", state.bottomBorder)}) {
-            if (width > 0) {
-                m_out.controlWord(word);
-                m_out.controlWord("\\brdrs");
-                m_out.controlWord("\\brdrw", width);
-            }
-        }
+        writeRule("\\brdrt", state.topRule);
+        writeRule("\\brdrb", state.bottomRule);
+    }
+
+    void writeRule(const char *edge, const ParagraphRule &rule)
+    {
+        if (rule.twips <= 0)
+            return;
+        m_out.controlWord(edge);
+        m_out.controlWord(borderStyleWord(rule.style));
+        m_out.controlWord("\\brdrw", rule.twips);
+        if (rule.color.isValid())
+            m_out.controlWord("\\brdrcf", colorIndex(rule.color));
+        if (rule.spaceTwips > 0)
+            m_out.controlWord("\\brsp", rule.spaceTwips);
     }
 
     void writeTabs(const ParagraphState &state)

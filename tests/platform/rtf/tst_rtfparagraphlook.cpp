@@ -15,7 +15,9 @@ QByteArray file(const QByteArray &body)
 {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tarvex;}}"
            "{\\stylesheet{\\s0 Normal;}{\\s1\\caps\\sl360\\slmult1 Heading;}"
-           "{\\s2\\tqr\\tldot\\tx9000 Contents;}}" +
+           "{\\s2\\tqr\\tldot\\tx9000 Contents;}"
+           "{\\s3\\brdrb\\brdrdot\\brdrw30\\brdrcf1\\brsp60 Ruled;}}"
+           "{\\colortbl;\\red192\\green0\\blue0;\\red0\\green0\\blue128;}" +
            body + "}";
 }
 
@@ -50,13 +52,36 @@ QString tabs(const QTextBlockFormat &format)
     return out;
 }
 
+QString rule(const rtf::ParagraphRule &rule)
+{
+    QString out = QString::number(rule.twips);
+    switch (rule.style) {
+    case QTextFrameFormat::BorderStyle_Double:
+        out += QStringLiteral(" double");
+        break;
+    case QTextFrameFormat::BorderStyle_Dotted:
+        out += QStringLiteral(" dotted");
+        break;
+    case QTextFrameFormat::BorderStyle_Dashed:
+        out += QStringLiteral(" dashed");
+        break;
+    default:
+        break;
+    }
+    if (rule.color.isValid())
+        out += u' ' + rule.color.name();
+    if (rule.spaceTwips > 0)
+        out += QStringLiteral(" apart %1").arg(rule.spaceTwips);
+    return out;
+}
+
 QString rules(const QTextBlockFormat &format)
 {
     QString out;
     if (format.hasProperty(rtf::TopBorderProperty))
-        out += QStringLiteral(" rule above %1").arg(format.intProperty(rtf::TopBorderProperty));
+        out += QStringLiteral(" rule above ") + rule(rtf::paragraphRule(format, rtf::RuleAbove));
     if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
-        out += QStringLiteral(" rule below %1").arg(format.intProperty(rtf::BottomBorderProperty));
+        out += QStringLiteral(" rule below ") + rule(rtf::paragraphRule(format, rtf::RuleBelow));
     return out;
 }
 
@@ -210,12 +235,42 @@ private slots:
             << QByteArray("Report\\par");
         QTest::newRow("the rule under a letterhead")
             << QByteArray("\\qc\\brdrb\\brdrs\\brdrw30\\brsp20 Letterhead\\par\\pard Dear")
-            << QStringList{"middle rule below 30 as typed", "left as typed"}
-            << QByteArray("\\qc\\brdrb\\brdrs\\brdrw30\\f1");
-        QTest::newRow("a separator above, a plain one below")
+            << QStringList{"middle rule below 30 apart 20 as typed", "left as typed"}
+            << QByteArray("\\qc\\brdrb\\brdrs\\brdrw30\\brsp20\\f1");
+        QTest::newRow("a separator above, a double one below")
             << QByteArray("\\brdrt\\brdrs\\brdrb\\brdrdb a")
-            << QStringList{"left rule above 15 rule below 15 as typed"}
-            << QByteArray("\\brdrt\\brdrs\\brdrw15\\brdrb\\brdrs\\brdrw15");
+            << QStringList{"left rule above 15 rule below 15 double as typed"}
+            << QByteArray("\\brdrt\\brdrs\\brdrw15\\brdrb\\brdrdb\\brdrw15");
+        QTest::newRow("coloured rules, the automatic colour the text's")
+            << QByteArray("\\brdrt\\brdrs\\brdrcf2\\brdrb\\brdrs\\brdrw30\\brdrcf0 a\\par\\pard "
+                          "\\brdrb\\brdrcf1\\brdrs\\brdrw15 b")
+            << QStringList{"left rule above 15 #000080 rule below 30 as typed",
+                           "left rule below 15 #c00000 as typed"}
+            << QByteArray("\\brdrt\\brdrs\\brdrw15\\brdrcf1\\brdrb\\brdrs\\brdrw30\\f1");
+        QTest::newRow("dotted, dashed, thick and hairline rules")
+            << QByteArray("\\brdrb\\brdrdot a\\par\\pard\\brdrb\\brdrdash\\brdrw30 b\\par\\pard"
+                          "\\brdrb\\brdrth\\brdrw20 c\\par\\pard\\brdrb\\brdrhair d")
+            << QStringList{"left rule below 15 dotted as typed",
+                           "left rule below 30 dashed as typed", "left rule below 40 as typed",
+                           "left rule below 15 as typed"}
+            << QByteArray("\\brdrb\\brdrs\\brdrw40 c");
+        QTest::newRow("the other lines as the nearest of those")
+            << QByteArray("\\brdrt\\brdrthtnsg\\brdrb\\brdrdashsm a\\par\\pard"
+                          "\\brdrt\\brdrinset\\brdrb\\brdrdashd b")
+            << QStringList{"left rule above 15 double rule below 15 dashed as typed",
+                           "left rule above 15 rule below 15 dashed as typed"}
+            << QByteArray("\\brdrt\\brdrdb\\brdrw15\\brdrb\\brdrdash\\brdrw15");
+        QTest::newRow("room between a rule and the text")
+            << QByteArray("\\brdrt\\brdrs\\brsp120\\brdrb\\brdrs\\brsp-5 a\\par\\pard "
+                          "\\brdrt\\brdrs\\brsp99999 b")
+            << QStringList{"left rule above 15 apart 120 rule below 15 as typed",
+                           "left rule above 15 apart 1440 as typed"}
+            << QByteArray("\\brdrt\\brdrs\\brdrw15\\brsp120\\brdrb\\brdrs\\brdrw15\\f1");
+        QTest::newRow("a style's rule")
+            << QByteArray("\\s3 a\\par\\pard\\s3\\brdrb\\brdrdb b")
+            << QStringList{"left rule below 30 dotted #c00000 apart 60 as typed",
+                           "left rule below 15 double as typed"}
+            << QByteArray("\\brdrb\\brdrdot\\brdrw30\\brdrcf1\\brsp60");
         QTest::newRow("a cell's border is not the paragraph's")
             << QByteArray("\\brdrb\\brdrw45\\clbrdrb\\brdrw10\\brdrl\\brdrw20 a\\par\\pard "
                           "\\brdrb\\brdrnone b")

@@ -9,6 +9,7 @@ namespace tarvex::rtf {
 Interpreter::Interpreter(QByteArrayView rtf, QTextDocument &document, Text text)
     : m_tokenizer(rtf)
     , m_utf8Text(text == Text::Utf8)
+    , m_document(document)
     , m_builder(document)
 {
     m_stack.reserve(64);
@@ -94,6 +95,8 @@ void Interpreter::run()
     QTextBlockFormat format = paragraphFormat(m_lastPara);
     const auto item =
         m_builder.paragraphHasContent() ? listItem(m_lastPara, &format) : std::nullopt;
+    // Before the builder lets undo record again: opening a file is no step to undo.
+    setFileDefaultTab(m_document, m_defaultTab);
     m_builder.finish(std::move(format), item ? &*item : nullptr);
 }
 
@@ -343,6 +346,9 @@ void Interpreter::controlWord(const Token &token)
         return;
     case Keyword::DefaultFont:
         m_defaultFont = token.parameter;
+        return;
+    case Keyword::DefaultTab:
+        m_defaultTab = fileDefaultTab(token.parameter);
         return;
     case Keyword::UnicodePair:
         s.pairDestination = s.destination;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rtfcodepages.h"
+#include "rtfdefaulttab.h"
 #include "rtfdocumentbuilder.h"
 #include "rtfgroupstate.h"
 #include "rtfkeywords.h"
@@ -135,6 +136,7 @@ private:
 
     Tokenizer m_tokenizer;
     const bool m_utf8Text;
+    QTextDocument &m_document;
     DocumentBuilder m_builder;
     CodePages m_codePages;
     std::vector<GroupState> m_stack;
@@ -144,6 +146,7 @@ private:
 
     int m_ansiCodePage = 1252;
     int m_defaultFont = 0;
+    int m_defaultTab = wordDefaultTabTwips;
     std::map<int, Font> m_fonts;
     std::vector<std::optional<QColor>> m_colors;
 

@@ -39,6 +39,7 @@ Table makeTable()
         {"pca", K::Pca},
         {"ansicpg", K::AnsiCodePage},
         {"deff", K::DefaultFont},
+        {"deftab", K::DefaultTab},
         {"uc", K::UnicodeSkip},
         {"u", K::Unicode},
 

@@ -17,6 +17,7 @@ enum class Keyword
     Pca,
     AnsiCodePage,
     DefaultFont,
+    DefaultTab,
     UnicodeSkip,
     Unicode,
     UnicodePair,    // \upr: text for readers without Unicode, then its \ud

@@ -6,6 +6,7 @@
 #include "platform/rtf/listlabels.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfblockproperties.h"
+#include "platform/rtf/rtfdefaulttab.h"
 #include "platform/rtf/rtffields.h"
 #include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfwriterlists.h"
@@ -1142,6 +1143,7 @@ private:
         m_out.controlWord("\\generator");
         m_out.text(u"Tarvex;");
         m_out.closeGroup();
+        m_out.controlWord("\\deftab", defaultTabTwips(m_document));
         m_out.newLine();
     }
 

@@ -3,6 +3,7 @@
 // indents, tab stops with their leaders and rules above and below where LibreOffice's
 // reading of the same file puts them.
 #include "platform/rtf/rtfblockproperties.h"
+#include "platform/rtf/rtfdefaulttab.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -225,6 +227,35 @@ private slots:
             m_files.append(
                 {file, path(QStringLiteral("reread/") + name + QStringLiteral(".fodt"))});
         }
+    }
+
+    // Our writer's default tab width, as LibreOffice reads it and writes it back.
+    void defaultTabWidthThroughLibreOffice_data()
+    {
+        QTest::addColumn<QByteArray>("header"); // of a file our reader reads; none: made here
+        QTest::addColumn<int>("twips");
+        QTest::newRow("a file's") << QByteArray("\\deftab1000") << 1000;
+        QTest::newRow("a file's, none") << QByteArray(" ") << 720;
+        QTest::newRow("made here") << QByteArray() << 1200;
+    }
+    void defaultTabWidthThroughLibreOffice()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(int, twips);
+        QTextDocument document;
+        if (header.isEmpty())
+            QTextCursor(&document).insertText(QStringLiteral("a\tb"));
+        else
+            QVERIFY(rtf::readRtf("{\\rtf1\\ansi" + header + " a\\tab b}", document));
+        const QString name = QStringLiteral("deftab%1").arg(twips);
+        const QString ours = path(name + QStringLiteral(".rtf"));
+        write(ours, rtf::writeRtf(document));
+        convert(QStringLiteral("rtf"), {ours}, name);
+        QTextDocument theirs;
+        QVERIFY(rtf::readRtf(
+            test::fileBytes(path(name + QStringLiteral("/") + name + QStringLiteral(".rtf"))),
+            theirs));
+        QCOMPARE(rtf::fileDefaultTabTwips(theirs), twips);
     }
 
     void paragraphsAsLibreOfficeShowsThem_data()

@@ -1,9 +1,12 @@
 #include "platform/rtf/rtfblockproperties.h"
+#include "platform/rtf/rtfdefaulttab.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -305,6 +308,67 @@ private slots:
         QTextDocument reread;
         QVERIFY(rtf::readRtf(saved, reread));
         QCOMPARE(tabbedTwips(reread, kind), twips);
+    }
+
+    // The default tab width, from the file's \deftab as LibreOffice reads it, is Qt's tab
+    // stop distance too, and a save writes it.
+    void defaultTabWidthKept_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<int>("twips");
+        QTest::newRow("Word's") << QByteArray("\\deftab720") << 720;
+        QTest::newRow("wider") << QByteArray("\\deftab1000") << 1000;
+        QTest::newRow("none: Word's") << QByteArray() << 720;
+        QTest::newRow("after the tables") << QByteArray("{\\colortbl;}\\deftab567") << 567;
+        QTest::newRow("the last of two") << QByteArray("\\deftab300\\deftab1440") << 1440;
+        QTest::newRow("one twip") << QByteArray("\\deftab1") << 1;
+        QTest::newRow("widest") << QByteArray("\\deftab32767") << 32767;
+        QTest::newRow("zero: LibreOffice's") << QByteArray("\\deftab0") << 709;
+        QTest::newRow("negative: LibreOffice's") << QByteArray("\\deftab-720") << 709;
+        QTest::newRow("too wide: LibreOffice's") << QByteArray("\\deftab32768") << 709;
+    }
+    void defaultTabWidthKept()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(int, twips);
+        QTextDocument read;
+        QVERIFY(rtf::readRtf(file(header + "\\pard a\\tab b"), read));
+        QCOMPARE(rtf::fileDefaultTabTwips(read), twips);
+        QCOMPARE(read.defaultTextOption().tabStopDistance(), twips / 15.0);
+        QVERIFY(!read.isUndoAvailable());
+
+        const QByteArray saved = rtf::writeRtf(read);
+        const QRegularExpression written(QStringLiteral("\\\\deftab%1(?![0-9])").arg(twips));
+        QVERIFY2(QString::fromLatin1(saved).contains(written), saved.constData());
+        QTextDocument reread;
+        QVERIFY(rtf::readRtf(saved, reread));
+        QCOMPARE(rtf::fileDefaultTabTwips(reread), twips);
+    }
+    // A document made here shows Qt's grid, which a save writes as its default tab width.
+    void defaultTabWidthOfADocumentMadeHere_data()
+    {
+        QTest::addColumn<qreal>("distance");
+        QTest::addColumn<int>("twips");
+        QTest::newRow("Qt's default") << qreal(80) << 1200;
+        QTest::newRow("none, which is Qt's") << qreal(0) << 1200;
+        QTest::newRow("set") << qreal(48) << 720;
+        QTest::newRow("between twips") << qreal(33.35) << 500;
+    }
+    void defaultTabWidthOfADocumentMadeHere()
+    {
+        QFETCH(qreal, distance);
+        QFETCH(int, twips);
+        QTextDocument made;
+        if (distance != 80) {
+            QTextOption option = made.defaultTextOption();
+            option.setTabStopDistance(distance);
+            made.setDefaultTextOption(option);
+        }
+        QTextCursor(&made).insertText(QStringLiteral("a\tb"));
+        QCOMPARE(rtf::fileDefaultTabTwips(made), 0);
+        QTextDocument reread;
+        QVERIFY(rtf::readRtf(rtf::writeRtf(made), reread));
+        QCOMPARE(rtf::fileDefaultTabTwips(reread), twips);
     }
 
     void showsAndKeeps()

@@ -8,8 +8,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tarvex;
@@ -36,8 +34,8 @@ private slots:
         QVERIFY(shown.strike);
         QCOMPARE(shown.color, QColor(0, 0x80, 0));
 
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("effects.rtf"));
+        LibreOffice office;
+        const QString path = office.filePath(QStringLiteral("effects.rtf"));
         editor.SaveFile(path);
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -45,16 +43,14 @@ private slots:
         QVERIFY2(rtf.contains("\\strike"), rtf.constData());
         QVERIFY2(rtf.contains("\\red0\\green128\\blue0"), rtf.constData());
 
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
-        runLibreOffice(soffice, dir.filePath("profile"),
-                       {QStringLiteral("--convert-to"), QStringLiteral("fodt")}, dir.path(),
+        if (!office.find())
+            return;
+        office.convert({QStringLiteral("--convert-to"), QStringLiteral("fodt")}, office.path(),
                        {path});
         if (QTest::currentTestFailed())
             return;
 
-        const FlatOdtContent read = readFlatOdt(dir.filePath(QStringLiteral("effects.fodt")));
+        const FlatOdtContent read = readFlatOdt(office.filePath(QStringLiteral("effects.fodt")));
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
         const auto struck = std::find_if(read.runs.begin(), read.runs.end(),
                                          [](const rtf::TextRun &run) { return run.format.strike; });

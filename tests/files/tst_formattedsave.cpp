@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QDir>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -128,15 +127,14 @@ private slots:
 
     void libreOfficeReadsTheSavedDocument()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
+        LibreOffice office;
+        if (!office.find())
+            return;
         typeFormattedDocument();
         saveFormatted();
 
         // The name ends in .txt, so LibreOffice is told the file is RTF, as its content is.
-        runLibreOffice(soffice, path("profile"),
-                       {QStringLiteral("--infilter=Rich Text Format"),
+        office.convert({QStringLiteral("--infilter=Rich Text Format"),
                         QStringLiteral("--convert-to"), QStringLiteral("fodt")},
                        path("converted"), {path("NoName.txt")});
         if (QTest::currentTestFailed())

@@ -2,6 +2,7 @@
 // structure LibreOffice reads from the same files: each paragraph with text in the same
 // list level (numbered or bulleted) and table cell.
 
+#include "libreoffice.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfreader.h"
 
@@ -10,12 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QUrl>
 
 using namespace tarvex;
 
@@ -84,7 +82,7 @@ class RtfCorpusStructureTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    LibreOffice m_office;
     QDir m_peers;
     QStringList m_files;
 
@@ -95,29 +93,24 @@ private slots:
         m_peers = QDir(shared + QStringLiteral("/corpus/rtf/peers"));
         if (shared.isEmpty() || !m_peers.exists())
             QSKIP("no shared corpus");
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
+        if (!m_office.find())
+            return;
         for (const QString &name : m_peers.entryList({QStringLiteral("*.rtf")}, QDir::Files)) {
             if (name.contains(QLatin1String("list"), Qt::CaseInsensitive) ||
                 name.contains(QLatin1String("table"), Qt::CaseInsensitive))
                 m_files << name;
         }
         QVERIFY(!m_files.isEmpty());
-        // One LibreOffice run converts them all to flat ODF.
-        QStringList arguments{QStringLiteral("-env:UserInstallation=") +
-                                  QUrl::fromLocalFile(m_dir.filePath("profile")).toString(),
-                              QStringLiteral("--headless"),
-                              QStringLiteral("--norestore"),
-                              QStringLiteral("--convert-to"),
-                              QStringLiteral("fodt"),
-                              QStringLiteral("--outdir"),
-                              m_dir.path()};
+        // One LibreOffice run converts them all to flat ODF. A file it cannot read gets no
+        // flat ODF and its case skips, so the run's exit code is not looked at.
+        QStringList files;
         for (const QString &name : std::as_const(m_files))
-            arguments << m_peers.filePath(name);
+            files << m_peers.filePath(name);
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(soffice, arguments);
+        process.start(m_office.program(),
+                      m_office.arguments({QStringLiteral("--convert-to"), QStringLiteral("fodt")},
+                                         m_office.path(), files));
         QVERIFY2(process.waitForFinished(240000), "LibreOffice did not finish");
     }
 
@@ -130,7 +123,7 @@ private slots:
     void sameStructureAsLibreOffice()
     {
         QFETCH(QString, name);
-        const QString fodt = m_dir.filePath(QFileInfo(name).completeBaseName() + ".fodt");
+        const QString fodt = m_office.filePath(QFileInfo(name).completeBaseName() + ".fodt");
         if (!QFile::exists(fodt))
             QSKIP("LibreOffice does not read this file");
         const FlatOdtContent read = readFlatOdt(fodt);

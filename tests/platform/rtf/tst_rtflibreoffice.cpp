@@ -9,8 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -94,22 +92,22 @@ class RtfLibreOfficeTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    LibreOffice m_office;
     std::map<QString, std::unique_ptr<QTextDocument>> m_documents;
 
     // One LibreOffice run converts every written file.
-    void convertAll(const QString &program, const QString &format, const QString &folder)
+    void convertAll(const QString &format, const QString &folder)
     {
         QStringList files;
         for (const auto &[name, document] : m_documents)
-            files << m_dir.filePath(name + QStringLiteral(".rtf"));
-        runLibreOffice(program, m_dir.filePath("profile"), {QStringLiteral("--convert-to"), format},
-                       m_dir.filePath(folder), files);
+            files << m_office.filePath(name + QStringLiteral(".rtf"));
+        m_office.convert({QStringLiteral("--convert-to"), format}, m_office.filePath(folder),
+                         files);
     }
 
     QString output(const QString &folder, const QString &name, const char *suffix) const
     {
-        return m_dir.filePath(folder + u'/' + name + QLatin1String(suffix));
+        return m_office.filePath(folder + u'/' + name + QLatin1String(suffix));
     }
 
     void addDocumentRows()
@@ -122,20 +120,18 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
-        QVERIFY(m_dir.isValid());
+        if (!m_office.find())
+            return;
         for (const WriterDocument &entry : writerDocuments()) {
             auto document = std::make_unique<QTextDocument>();
             entry.build(*document);
-            QFile file(m_dir.filePath(entry.name + QStringLiteral(".rtf")));
+            QFile file(m_office.filePath(entry.name + QStringLiteral(".rtf")));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(rtf::writeRtf(*document));
             m_documents[entry.name] = std::move(document);
         }
-        convertAll(soffice, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"));
-        convertAll(soffice, QStringLiteral("fodt"), QStringLiteral("fodt"));
+        convertAll(QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"));
+        convertAll(QStringLiteral("fodt"), QStringLiteral("fodt"));
     }
 
     void textIsTheSame_data() { addDocumentRows(); }

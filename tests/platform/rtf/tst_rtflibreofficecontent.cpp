@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -82,33 +80,29 @@ class RtfLibreOfficeContentTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_soffice;
+    LibreOffice m_office;
 
     // LibreOffice's RTF of the file, in the folder out.
     QByteArray libreOfficeRtf(const QString &file, const QString &out)
     {
-        runLibreOffice(m_soffice, m_dir.filePath("profile"),
-                       {QStringLiteral("--convert-to"), QStringLiteral("rtf")}, m_dir.filePath(out),
-                       {file});
-        return tarvex::test::fileBytes(m_dir.filePath(
+        m_office.convert({QStringLiteral("--convert-to"), QStringLiteral("rtf")},
+                         m_office.filePath(out), {file});
+        return tarvex::test::fileBytes(m_office.filePath(
             out + u'/' + QFileInfo(file).completeBaseName() + QStringLiteral(".rtf")));
     }
 
 private slots:
     void initTestCase()
     {
-        m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (m_soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
-        QVERIFY(m_dir.isValid());
+        if (!m_office.find())
+            return;
     }
 
     void notesAndAnchoredPictureSurviveBothWays()
     {
         QImage picture(12, 8, QImage::Format_RGB32);
         picture.fill(QColor(200, 30, 30));
-        QFile source(m_dir.filePath("essay.fodt"));
+        QFile source(m_office.filePath("essay.fodt"));
         QVERIFY(source.open(QIODevice::WriteOnly));
         source.write(flatOdt(picture));
         source.close();
@@ -122,7 +116,7 @@ private slots:
         QCOMPARE(contentOf(read).notes, notes);
         QCOMPARE(contentOf(read).pictures, QList<QSize>{picture.size()});
 
-        QFile ours(m_dir.filePath("ours.rtf"));
+        QFile ours(m_office.filePath("ours.rtf"));
         QVERIFY(ours.open(QIODevice::WriteOnly));
         ours.write(rtf::writeRtf(read));
         ours.close();

@@ -9,8 +9,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -32,25 +30,22 @@ class RtfLibreOfficeFieldsTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_soffice;
+    LibreOffice m_office;
 
     void convert(const QString &format, const QString &input, const QString &folder)
     {
-        runLibreOffice(m_soffice, m_dir.filePath("profile"),
-                       {QStringLiteral("--convert-to"), format}, m_dir.filePath(folder), {input});
+        m_office.convert({QStringLiteral("--convert-to"), format}, m_office.filePath(folder),
+                         {input});
     }
 
 private slots:
     void initTestCase()
     {
-        m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (m_soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
-        QVERIFY(m_dir.isValid());
+        if (!m_office.find())
+            return;
         QTextDocument document;
         QVERIFY(rtf::readRtf(source, document));
-        QFile file(m_dir.filePath(QStringLiteral("ours.rtf")));
+        QFile file(m_office.filePath(QStringLiteral("ours.rtf")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(rtf::writeRtf(document));
         file.close();
@@ -71,7 +66,7 @@ private slots:
     {
         QFETCH(QByteArray, markup);
         const QByteArray fodt =
-            tarvex::test::fileBytes(m_dir.filePath(QStringLiteral("fodt/ours.fodt")));
+            tarvex::test::fileBytes(m_office.filePath(QStringLiteral("fodt/ours.fodt")));
         QVERIFY2(fodt.contains(markup), fodt.constData());
     }
 
@@ -79,7 +74,7 @@ private slots:
     {
         QTextDocument document;
         QVERIFY(rtf::readRtf(
-            tarvex::test::fileBytes(m_dir.filePath(QStringLiteral("rtf/ours.rtf"))), document));
+            tarvex::test::fileBytes(m_office.filePath(QStringLiteral("rtf/ours.rtf"))), document));
         const QTextBlock first = document.begin();
         QCOMPARE(first.text(), QStringLiteral("See here."));
         QTextCursor here(first);

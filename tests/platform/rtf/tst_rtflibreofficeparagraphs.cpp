@@ -13,8 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -177,26 +175,22 @@ class RtfLibreOfficeParagraphsTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_soffice;
+    LibreOffice m_office;
     // Each RTF file, and LibreOffice's reading of it as flat ODF.
     QList<std::pair<QString, QString>> m_files;
 
-    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString path(const QString &name) const { return m_office.filePath(name); }
 
     void convert(const QString &format, const QStringList &files, const QString &folder)
     {
-        runLibreOffice(m_soffice, path(QStringLiteral("profile")),
-                       {QStringLiteral("--convert-to"), format}, path(folder), files);
+        m_office.convert({QStringLiteral("--convert-to"), format}, path(folder), files);
     }
 
 private slots:
     void initTestCase()
     {
-        m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (m_soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
-        QVERIFY(m_dir.isValid());
+        if (!m_office.find())
+            return;
         QStringList ours;
         for (const auto &[name, rtf] : fixtures) {
             ours << path(QLatin1String(name) + QStringLiteral(".rtf"));

@@ -10,8 +10,6 @@
 #include "platform/rtf/rtfwriter.h"
 
 #include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -257,11 +255,9 @@ private slots:
     // LibreOffice reads the file, and the one our writer makes of it, to the same labels.
     void libreOfficeShowsTheSame()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
+        LibreOffice office;
+        if (!office.find())
+            return;
         QStringList files;
         std::vector<std::pair<QString, QString>> expected;
         int n = 0;
@@ -273,18 +269,17 @@ private slots:
             const QByteArray written = rtf::writeRtf(document);
             for (const QByteArray &bytes : {c.rtf, written}) {
                 const QString name = QStringLiteral("case%1").arg(n++);
-                QFile out(dir.filePath(name + QStringLiteral(".rtf")));
+                QFile out(office.filePath(name + QStringLiteral(".rtf")));
                 QVERIFY(out.open(QIODevice::WriteOnly));
                 out.write(bytes);
                 files << out.fileName();
                 expected.emplace_back(name, c.labels);
             }
         }
-        runLibreOffice(soffice, dir.filePath(QStringLiteral("profile")),
-                       {QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8")},
-                       dir.filePath(QStringLiteral("txt")), files);
+        office.convert({QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8")},
+                       office.filePath(QStringLiteral("txt")), files);
         for (const auto &[name, labels] : expected) {
-            QFile text(dir.filePath(QStringLiteral("txt/") + name + QStringLiteral(".txt")));
+            QFile text(office.filePath(QStringLiteral("txt/") + name + QStringLiteral(".txt")));
             QVERIFY2(text.open(QIODevice::ReadOnly), qPrintable(name));
             QString exported = QString::fromUtf8(text.readAll()).remove(QChar(0xFEFF));
             exported.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

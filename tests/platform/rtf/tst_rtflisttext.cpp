@@ -3,6 +3,7 @@
 // Each program converts a file our writer wrote; a program that is missing or cannot run
 // here skips its case.
 #include "filebytes.h"
+#include "libreoffice.h"
 #include "platform/rtf/paragraphstructure.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
@@ -14,7 +15,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QUrl>
 
 using namespace tarvex;
 
@@ -118,16 +118,13 @@ private slots:
 
     void libreOfficeLabelsAreLeftOut()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
+        LibreOffice office;
+        if (!office.find())
+            return;
         const QString folder = m_dir.filePath(QStringLiteral("libreoffice"));
-        convert(soffice,
-                {QStringLiteral("-env:UserInstallation=") +
-                     QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("profile"))).toString(),
-                 QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                 QStringLiteral("--convert-to"), QStringLiteral("rtf"), QStringLiteral("--outdir"),
-                 folder, m_dir.filePath(QStringLiteral("ours.rtf"))},
+        convert(office.program(),
+                office.arguments({QStringLiteral("--convert-to"), QStringLiteral("rtf")}, folder,
+                                 {m_dir.filePath(QStringLiteral("ours.rtf"))}),
                 folder + QStringLiteral("/ours.rtf"));
         const QByteArray rtf = tarvex::test::fileBytes(folder + QStringLiteral("/ours.rtf"));
         QVERIFY2(rtf.contains("{\\listtext"), rtf.constData());

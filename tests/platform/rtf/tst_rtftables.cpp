@@ -7,8 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -147,22 +145,17 @@ QString tablePlace(const QTextDocument &document, int depth = 1)
 }
 
 // The document as LibreOffice reads our RTF of it and writes it in its own, read again.
-void throughLibreOffice(const QTextDocument &document, QTextDocument &read)
+void throughLibreOffice(const LibreOffice &office, const QTextDocument &document,
+                        QTextDocument &read)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QFile written(dir.filePath(QStringLiteral("in/table.rtf")));
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("in")));
+    QFile written(office.filePath(QStringLiteral("in/table.rtf")));
+    QVERIFY(QDir(office.path()).mkpath(QStringLiteral("in")));
     QVERIFY(written.open(QIODevice::WriteOnly));
     written.write(rtf::writeRtf(document));
     written.close();
-    runLibreOffice(soffice, dir.filePath(QStringLiteral("profile")),
-                   {QStringLiteral("--convert-to"), QStringLiteral("rtf")},
-                   dir.filePath(QStringLiteral("out")), {written.fileName()});
-    QFile theirs(dir.filePath(QStringLiteral("out/table.rtf")));
+    office.convert({QStringLiteral("--convert-to"), QStringLiteral("rtf")},
+                   office.filePath(QStringLiteral("out")), {written.fileName()});
+    QFile theirs(office.filePath(QStringLiteral("out/table.rtf")));
     QVERIFY(theirs.open(QIODevice::ReadOnly));
     QVERIFY(rtf::readRtf(theirs.readAll(), read));
 }
@@ -458,8 +451,11 @@ private slots:
         QCOMPARE(looks.first(),
                  "0,0: 2 solid #ff0000 | 1 solid #000000 | 1 solid #000000 | 1 solid "
                  "#000000 | #000080");
+        LibreOffice office;
+        if (!office.find())
+            return;
         QTextDocument read;
-        throughLibreOffice(document, read);
+        throughLibreOffice(office, document, read);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(tableCells(read), cells);
@@ -491,8 +487,11 @@ private slots:
         QCOMPARE(looks.first(), "0,0: - | - | 2 solid #ff0000 | - | no fill");
         QCOMPARE(looks.at(1), "0,1: - | - | - | - | #000080");
 
+        LibreOffice office;
+        if (!office.find())
+            return;
         QTextDocument read;
-        throughLibreOffice(document, read);
+        throughLibreOffice(office, document, read);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(tablePlace(read), outer);

@@ -144,6 +144,23 @@ QString tablePlace(const QTextDocument &document, int depth = 1)
         .arg(widths.join(u' '), paddings.join(u' '));
 }
 
+// The file read, and read again after our writer wrote it back as a formatted save does:
+// check (QCOMPAREs of a document) finds the same in both.
+void checkReadAndWrittenBack(const QByteArray &file, const auto &check)
+{
+    QTextDocument read;
+    QVERIFY(rtf::readRtf(file, read));
+    check(read);
+    if (QTest::currentTestFailed())
+        return;
+    QTextDocument again;
+    QVERIFY(rtf::readRtf(rtf::writeRtf(read), again));
+    check(again);
+    // The check's own message names the same document both times.
+    if (QTest::currentTestFailed())
+        qInfo("in the document written back and read again");
+}
+
 // The document as LibreOffice reads our RTF of it and writes it in its own, read again.
 void throughLibreOffice(const LibreOffice &office, const QTextDocument &document,
                         QTextDocument &read)
@@ -208,18 +225,13 @@ private slots:
     {
         QFETCH(QByteArray, rows);
         QFETCH(QStringList, looks);
-        QTextDocument document;
-        QVERIFY(rtf::readRtf(tableFile(rows), document));
-        QCOMPARE(tableLook(document), looks);
-        // The table itself draws no frame of its own, and one border between two cells.
-        const QTextTableFormat format = firstTable(document)->format();
-        QCOMPARE(format.border(), 0.0);
-        QVERIFY(format.borderCollapse());
-
-        // A formatted save keeps every frame and fill.
-        QTextDocument again;
-        QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
-        QCOMPARE(tableLook(again), looks);
+        checkReadAndWrittenBack(tableFile(rows), [&](const QTextDocument &document) {
+            QCOMPARE(tableLook(document), looks);
+            // The table itself draws no frame of its own, and one border between two cells.
+            const QTextTableFormat format = firstTable(document)->format();
+            QCOMPARE(format.border(), 0.0);
+            QVERIFY(format.borderCollapse());
+        });
     }
 
     // A document's tables are mostly alike, and their rows too: those of a table after one,
@@ -303,13 +315,9 @@ private slots:
     {
         QFETCH(QByteArray, rows);
         QFETCH(QString, cells);
-        QTextDocument document;
-        QVERIFY(rtf::readRtf(tableFile(rows), document));
-        QCOMPARE(tableCells(document), cells);
-        // Written back with the same merges.
-        QTextDocument again;
-        QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
-        QCOMPARE(tableCells(again), cells);
+        checkReadAndWrittenBack(tableFile(rows), [&](const QTextDocument &document) {
+            QCOMPARE(tableCells(document), cells);
+        });
     }
 
     // Each column as wide as the boundaries of the rows make it, at 15 twips a pixel, and
@@ -357,12 +365,9 @@ private slots:
     {
         QFETCH(QByteArray, rows);
         QFETCH(QString, place);
-        QTextDocument document;
-        QVERIFY(rtf::readRtf(tableFile(rows), document));
-        QCOMPARE(tablePlace(document), place);
-        QTextDocument again;
-        QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
-        QCOMPARE(tablePlace(again), place);
+        checkReadAndWrittenBack(tableFile(rows), [&](const QTextDocument &document) {
+            QCOMPARE(tablePlace(document), place);
+        });
     }
 
     // A table inside a cell defines each row after its cells, in \nesttableprops: its rows
@@ -412,23 +417,18 @@ private slots:
         QFETCH(QString, cells);
         QFETCH(QStringList, looks);
         QFETCH(QString, place);
-        QTextDocument document;
-        QVERIFY(rtf::readRtf(tableFile("\\trowd\\cellx6000\\pard\\intbl before\\par " + rows +
-                                       "\\pard\\intbl\\itap1 after\\cell\\row"),
-                             document));
-        QCOMPARE(tableCells(document, 2), cells);
-        QCOMPARE(tableLook(document, 2), looks);
-        QCOMPARE(tablePlace(document, 2), place);
-        // The outer cell holds its text before and after the table.
-        const QString outer = tableCells(document);
-        QVERIFY2(outer.startsWith(u"1 columns: 0,0 before\uFDD0") && outer.endsWith(u"\uFDD1after"),
-                 qPrintable(outer));
-
-        QTextDocument again;
-        QVERIFY(rtf::readRtf(rtf::writeRtf(document), again));
-        QCOMPARE(tableCells(again, 2), cells);
-        QCOMPARE(tableLook(again, 2), looks);
-        QCOMPARE(tablePlace(again, 2), place);
+        const QByteArray file = tableFile("\\trowd\\cellx6000\\pard\\intbl before\\par " + rows +
+                                          "\\pard\\intbl\\itap1 after\\cell\\row");
+        checkReadAndWrittenBack(file, [&](const QTextDocument &document) {
+            QCOMPARE(tableCells(document, 2), cells);
+            QCOMPARE(tableLook(document, 2), looks);
+            QCOMPARE(tablePlace(document, 2), place);
+            // The outer cell holds its text before and after the table.
+            const QString outer = tableCells(document);
+            QVERIFY2(outer.startsWith(u"1 columns: 0,0 before\uFDD0") &&
+                         outer.endsWith(u"\uFDD1after"),
+                     qPrintable(outer));
+        });
     }
 
     // LibreOffice reads the frames and fills we write, and writes them in its own RTF.

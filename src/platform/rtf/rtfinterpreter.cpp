@@ -408,6 +408,7 @@ void Interpreter::controlWord(const Token &token)
         s.destination = Destination::OldList;
         s.opensItem = true;
         m_oldLevel = ListLevelDefinition();
+        m_oldLevelNumbers = false;
         m_oldBefore.clear();
         m_oldAfter.clear();
         return;

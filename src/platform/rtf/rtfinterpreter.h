@@ -257,6 +257,10 @@ private:
     LabelledList m_labelledList; // of the last paragraph that ended, if it was labelled
     LabelledList m_lastOldList;  // of the last \pn read
     ListLevelDefinition m_oldLevel;
+    // The \pn being read numbers its paragraph only where it says it numbers the body or
+    // bullets it: LibreOffice shows Word 6's outline levels (\pnlvl1 to 9), and a group that
+    // names no level, without a number, so a document reads alike in both.
+    bool m_oldLevelNumbers = false;
     QString m_oldBefore;
     QString m_oldAfter;
 

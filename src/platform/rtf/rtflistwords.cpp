@@ -69,6 +69,8 @@ void Interpreter::listWord(Keyword keyword, const Token &token)
         }
         break;
     case Destination::OldList:
+        m_oldLevelNumbers = m_oldLevelNumbers || keyword == Keyword::OldListLevelBullet ||
+                            keyword == Keyword::OldListLevelBody;
         if (keyword == Keyword::OldListLevelBullet)
             m_oldLevel.numberFormat = 23;
         else if (keyword == Keyword::OldListDecimal || keyword == Keyword::OldListLevelBody)
@@ -236,6 +238,8 @@ int Interpreter::labelledList()
 
 void Interpreter::finishOldList()
 {
+    if (!m_oldLevelNumbers)
+        return;
     // Old numbering has a text before and after the number; a bullet is the text before.
     QString pattern = m_oldBefore;
     if (m_oldLevel.numberFormat != 23)

@@ -65,6 +65,7 @@ struct Case
     QByteArray rtf;
     QString labels;
     bool libreOfficeAlike = true; // LibreOffice's text export writes bullets of its own
+    QString indents = {};         // left/first-line in twips per paragraph, where it matters
 };
 
 std::vector<Case> cases()
@@ -153,6 +154,40 @@ std::vector<Case> cases()
               "{\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxta )}}\\li720\\fi-360 a\\par}"
               "{\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxta )}}\\li720\\fi-360 b\\par}"),
          "    1. first\n    a) a\n    b) b\nend\n", false},
+        // Word 6's outline levels: LibreOffice shows no number, and neither the label Word
+        // left in \pntext, only the paragraphs' own indents.
+        {"old outline levels",
+         file("", "",
+              "{\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvl1\\pndec\\pnstart1\\pnindent360\\pnhang"
+              "{\\pntxta .}}\\li360\\fi-360 Scope\\par}"
+              "{\\pard{\\pntext 1.1.\\tab}{\\*\\pn\\pnlvl2\\pndec\\pnprev\\pnstart1\\pnindent720"
+              "\\pnhang{\\pntxta .}}\\li720\\fi-360 Terms\\par}"
+              "{\\pard{\\pntext 1.1.1.\\tab}{\\*\\pn\\pnlvl3\\pndec\\pnprev1\\pnstart1"
+              "{\\pntxta .}}\\li1080\\fi-360 Words\\par}"
+              "{\\pard{\\*\\pn\\pnlvl9\\pnucrm\\pnstart4\\pnindent720{\\pntxtb (}{\\pntxta )}}"
+              "Ninth\\par}"),
+         "Scope\nTerms\nWords\nNinth\nend\n", true, "360/-360 720/-360 1080/-360 0/0 0/0 "},
+        // Only a group that says it numbers the body (or bullets it) numbers its paragraph;
+        // the body's numbers go on across the others.
+        {"old numbering across outline levels and groups of no level",
+         file("", "",
+              "{\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\li720\\fi-360 one\\par}"
+              "{\\pard{\\*\\pn\\pnlvl2\\pndec\\pnprev\\pnstart1{\\pntxta .}}between\\par}"
+              "{\\pard{\\*\\pn\\pndec\\pnstart1{\\pntxta .}}no level\\par}"
+              "{\\pard{\\*\\pn\\pnlvl3\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\li720\\fi-360 two"
+              "\\par}"),
+         "    1. one\nbetween\nno level\n    2. two\nend\n"},
+        // Word 6's room for a label (\levelindent, \levelspace) moves nothing: LibreOffice
+        // places items by the level's \li and \fi alone, and at the margin without them.
+        {"a level's old indents",
+         file("{\\list" +
+                  level("\\levelnfc0\\levelstartat1\\levelindent1000\\levelspace200\\fi-360\\li720",
+                        "\\'02\\'00.", "\\'01") +
+                  level("\\levelnfc4\\levelstartat1\\levelindent720\\levelspace360", "\\'02\\'01)",
+                        "\\'01") +
+                  "\\listid1}",
+              one, "\\pard\\ls1 first\\par\\pard\\ls1\\ilvl1 second\\par"),
+         "    1. first\n        a) second\nend\n", true, "720/-360 0/0 0/0 "},
     };
 }
 
@@ -172,15 +207,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("rtf");
         QTest::addColumn<QString>("labels");
+        QTest::addColumn<QString>("indentsShown");
         for (const Case &c : cases())
-            QTest::newRow(c.name) << c.rtf << c.labels;
+            QTest::newRow(c.name) << c.rtf << c.labels << c.indents;
     }
     void numberedAsTheFileSays()
     {
         QFETCH(QByteArray, rtf);
         QFETCH(QString, labels);
+        QFETCH(QString, indentsShown);
         QTextDocument document;
         QCOMPARE(read(rtf, document), labels);
+        if (!indentsShown.isEmpty())
+            QCOMPARE(indents(document), indentsShown);
         // A save keeps the labels and the indents.
         QTextDocument again;
         QCOMPARE(read(rtf::writeRtf(document), again), labels);

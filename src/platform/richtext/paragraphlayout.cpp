@@ -359,7 +359,7 @@ void ParagraphLayout::updateSpaceAbove(const QTextBlock &block) const
             margin *= paintScale(paintDevice());
         space = units(margin);
     }
-    space += units(paragraphRulesRoom(before, format, paintScale(paintDevice())));
+    space += units(paragraphRulesRoom(block, paintScale(paintDevice())));
     m_heights.set(n, m_heights.height(n) - p.spaceAbove + space);
     p.spaceAbove = std::int32_t(space);
 }

@@ -1,5 +1,6 @@
 #include "platform/richtext/tablelayout.h"
 
+#include "platform/richtext/paragraphrules.h"
 #include "platform/richtext/tableborders.h"
 
 #include <QPainter>
@@ -738,6 +739,13 @@ void TableLayout::layOutAllRows(const CellParagraphs &paragraphs)
 TableLayout::Flow TableLayout::layOutFlow(const CellParagraphs &paragraphs, QTextFrame::iterator it,
                                           Units width, bool measuring, int generation)
 {
+    // The rule below a paragraph takes its room from what follows it in the flow; after the
+    // flow's last paragraph, or before a table, the flow keeps that room.
+    const auto ruleRoomBelow = [&](const QTextBlock &block) {
+        return block.isValid() && block.isVisible()
+                   ? units(paragraphRuleRoomBelow(block.blockFormat(), paragraphs.deviceScale()))
+                   : Units(0);
+    };
     Flow flow;
     flow.maximumWidth = kMax;
     Units y = 0;
@@ -749,6 +757,7 @@ TableLayout::Flow TableLayout::layOutFlow(const CellParagraphs &paragraphs, QTex
             auto *table = qobject_cast<QTextTable *>(frame);
             if (!table)
                 continue;
+            y += ruleRoomBelow(previousBlock);
             TableLayout &t = of(*table);
             t.setUp(paragraphs, width, generation);
             t.layOutAllRows(paragraphs);
@@ -779,6 +788,7 @@ TableLayout::Flow TableLayout::layOutFlow(const CellParagraphs &paragraphs, QTex
                     margin *= paragraphs.deviceScale();
                 y += units(margin);
             }
+            y += units(paragraphRulesRoom(block, paragraphs.deviceScale()));
             const CellLines lines = paragraphs.layOutCellLines(block, width, measuring);
             if (!measuring)
                 block.layout()->setPosition(point(0, y));
@@ -789,7 +799,7 @@ TableLayout::Flow TableLayout::layOutFlow(const CellParagraphs &paragraphs, QTex
         if (isEmptyBlockBeforeTable(block)) {
             const qreal above =
                 previousBlock.isValid() ? previousBlock.blockFormat().bottomMargin() : 0;
-            y = origin + units(std::max(above, format.topMargin()));
+            y = origin + units(std::max(above, format.topMargin())) + ruleRoomBelow(previousBlock);
         } else if (previousTable && block.length() == 1) {
             if (!measuring) {
                 QTextLayout *layout = block.layout();
@@ -802,6 +812,7 @@ TableLayout::Flow TableLayout::layOutFlow(const CellParagraphs &paragraphs, QTex
         previousBlock = block;
         previousTable = nullptr;
     }
+    y += ruleRoomBelow(previousBlock);
     if (flow.maximumWidth == kMax && widestBlock > 0)
         flow.maximumWidth = widestBlock;
     else

@@ -981,6 +981,136 @@ private slots:
         QCOMPARE(rows, expectedRows);
     }
 
+    // Each rule in the line, colour and distance from the text the file gives it, in room of
+    // its own: a row of the pattern for each pixel from the text outward, ' ' blank, '#' a
+    // line across, '.' dots, '-' dashes.
+    void drawsEachRuleAsTheFileSays_data()
+    {
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QColor>("color");
+        const QColor red(255, 0, 0);
+        const QColor text(Qt::blue);
+        QTest::newRow("red, below")
+            << QByteArray("\\brdrb\\brdrs\\brdrw30\\brdrcf1") << QStringLiteral("##") << red;
+        QTest::newRow("the automatic colour, the text's")
+            << QByteArray("\\brdrb\\brdrs\\brdrw15\\brdrcf0") << QStringLiteral("#") << text;
+        QTest::newRow("red, above")
+            << QByteArray("\\brdrt\\brdrcf1\\brdrs\\brdrw15") << QStringLiteral("#") << red;
+        QTest::newRow("double") << QByteArray("\\brdrb\\brdrdb\\brdrw15") << QStringLiteral("# #")
+                                << text;
+        QTest::newRow("double, heavy, above")
+            << QByteArray("\\brdrt\\brdrdb\\brdrw30") << QStringLiteral("##  ##") << text;
+        QTest::newRow("dotted") << QByteArray("\\brdrb\\brdrdot\\brdrw15") << QStringLiteral(".")
+                                << text;
+        QTest::newRow("dashed, heavy")
+            << QByteArray("\\brdrb\\brdrdash\\brdrw30") << QStringLiteral("--") << text;
+        QTest::newRow("thick") << QByteArray("\\brdrb\\brdrth\\brdrw15") << QStringLiteral("##")
+                               << text;
+        QTest::newRow("hairline") << QByteArray("\\brdrb\\brdrhair") << QStringLiteral("#") << text;
+        QTest::newRow("apart from the text, below")
+            << QByteArray("\\brdrb\\brdrs\\brdrw15\\brsp60") << QStringLiteral("    #") << text;
+        QTest::newRow("apart from the text, above")
+            << QByteArray("\\brdrt\\brdrs\\brdrw30\\brsp45") << QStringLiteral("   ##") << text;
+        QTest::newRow("double and apart") << QByteArray("\\brdrb\\brdrdb\\brdrw15\\brsp30\\brdrcf1")
+                                          << QStringLiteral("  # #") << red;
+    }
+    void drawsEachRuleAsTheFileSays()
+    {
+        QFETCH(QByteArray, words);
+        QFETCH(QString, pattern);
+        QFETCH(QColor, color);
+        QTextDocument document;
+        document.setDefaultFont(testFont());
+        document.setDocumentLayout(new ParagraphLayout(&document));
+        QVERIFY(rtf::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Tarvex;}}"
+                             "{\\colortbl;\\red255\\green0\\blue0;}\\pard before\\par\\pard" +
+                                 words + " ruled\\par\\pard after}",
+                             document));
+        document.setPageSize(QSizeF(300, -1));
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::blue);
+        const QImage image = painted(document, context);
+        const auto ink = [&](QRgb rgb) { return rgb == color.rgb(); };
+        const int width = int(document.pageSize().width() - 2 * document.documentMargin());
+        const auto row = [&](int y) {
+            int inked = 0;
+            for (int x = 0; x < image.width(); ++x)
+                inked += ink(image.pixel(x, y));
+            const int run = longestRun(image, y, ink);
+            if (inked == 0)
+                return u' ';
+            if (run >= width * 0.95)
+                return u'#';
+            if (run <= 2 && inked >= width * 0.4)
+                return u'.';
+            if (run >= 8 && run <= 14 && inked >= width * 0.7)
+                return u'-';
+            return u'?';
+        };
+        QAbstractTextDocumentLayout *layout = document.documentLayout();
+        const QTextBlock ruled = document.firstBlock().next();
+        const QRectF lines = layout->blockBoundingRect(ruled);
+        const bool above = words.startsWith("\\brdrt");
+        const int n = int(pattern.size());
+        QString shown;
+        for (int i = 0; i < n + 1; ++i)
+            shown += row(above ? int(lines.top()) - 1 - i : int(lines.bottom()) + i);
+        QCOMPARE(shown, pattern + u' ');
+        // The rule's room is between the paragraph and its neighbour.
+        const QRectF neighbour = layout->blockBoundingRect(above ? ruled.previous() : ruled.next());
+        QCOMPARE(above ? lines.top() - neighbour.bottom() : neighbour.top() - lines.bottom(),
+                 qreal(n));
+    }
+
+    // A cell's paragraphs have room for their rules within the cell, and a cell's rules are
+    // its own: the same rules in the next cell do not make one box with them.
+    void rulesInCellsHaveRoomOfTheirOwn()
+    {
+        QTextDocument document;
+        document.setDefaultFont(testFont());
+        document.setDocumentLayout(new ParagraphLayout(&document));
+        const QByteArray rules = "\\brdrt\\brdrs\\brdrw30\\brdrb\\brdrs\\brdrw30\\brsp30";
+        QVERIFY(rtf::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Tarvex;}}\\trowd\\cellx2000\\cellx4000"
+                             "\\pard\\intbl b\\par\\pard\\intbl" +
+                                 rules + " a\\cell\\pard\\intbl" + rules +
+                                 " c\\cell\\row"
+                                 "\\trowd\\cellx2000\\cellx4000\\pard\\intbl d\\cell e\\cell\\row"
+                                 "\\pard after}",
+                             document));
+        document.setPageSize(QSizeF(400, -1));
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::blue);
+        const QImage image = painted(document, context);
+        QAbstractTextDocumentLayout *layout = document.documentLayout();
+        const auto rectOf = [&](const QString &text) {
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+                if (block.text() == text)
+                    return layout->blockBoundingRect(block);
+            return QRectF();
+        };
+        const QRectF a = rectOf(QStringLiteral("a")), b = rectOf(QStringLiteral("b"));
+        const QRectF c = rectOf(QStringLiteral("c")), d = rectOf(QStringLiteral("d"));
+        const auto ruledAt = [&](const QRectF &lines, int y) {
+            const auto blue = [](QRgb rgb) { return rgb == qRgb(0, 0, 255); };
+            const QImage row = image.copy(QRect(int(lines.left()), y, int(lines.width()), 1));
+            return longestRun(row, 0, blue) >= lines.width() * 0.95;
+        };
+        // Over a its rule of 2 pixels; under it 2 pixels apart its rule of 2, in the cell
+        // above the next row's text.
+        QCOMPARE(a.top() - b.bottom(), 2.0);
+        QVERIFY2(d.top() >= a.bottom() + 4, qPrintable(QString::number(d.top() - a.bottom())));
+        // c has rules of its own, though a's, before it in the document, are the same.
+        for (const QRectF &lines : {a, c}) {
+            const QString where = lines == a ? QStringLiteral("a") : QStringLiteral("c");
+            QVERIFY2(ruledAt(lines, int(lines.top()) - 1), qPrintable(where + " above"));
+            QVERIFY2(ruledAt(lines, int(lines.top()) - 2), qPrintable(where + " above"));
+            QVERIFY2(!ruledAt(lines, int(lines.bottom()) + 1), qPrintable(where + " apart"));
+            QVERIFY2(ruledAt(lines, int(lines.bottom()) + 2), qPrintable(where + " below"));
+            QVERIFY2(ruledAt(lines, int(lines.bottom()) + 3), qPrintable(where + " below"));
+        }
+    }
+
     // The background gives a paragraph its height without keeping its lines; laid out again
     // when asked for, every paragraph keeps that height, and the document its size.
     void theBackgroundMeasuresAsTheLinesDo_data() { linesAsQtPlacesThem_data(); }

@@ -1,7 +1,7 @@
 // Indents, tab stops and rules of paragraphs as LibreOffice shows them: for files of a Word
 // style sheet, of our writer and of LibreOffice's own, our reader shows each paragraph's
-// indents, tab stops with their leaders and rules above and below where LibreOffice's
-// reading of the same file puts them.
+// indents, tab stops with their leaders and rules above and below (their lines, colours and
+// distance from the text) where LibreOffice's reading of the same file puts them.
 #include "platform/rtf/rtfblockproperties.h"
 #include "platform/rtf/rtfdefaulttab.h"
 #include "platform/rtf/rtfreader.h"
@@ -40,6 +40,17 @@ const char *const fixtures[][2] = {
     // Styles based on styles: the paragraph's own style's indents give way to the
     // paragraph's. (No paragraph here takes a style that only inherits its indents:
     // LibreOffice 7.4 shows those of the style further up the chain, 25.2 none.)
+    // Rules as Word writes them: coloured, double, dotted, dashed, a hairline, apart from
+    // the text, in a style.
+    {"word-rules",
+     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+     "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+     "{\\stylesheet{\\s0 Normal;}{\\s1\\brdrb\\brdrdot\\brdrw30\\brdrcf2\\brsp40 Ruled;}}"
+     "\\pard\\brdrb\\brdrs\\brdrw15\\brdrcf1 Red\\line rule\\par"
+     "\\pard\\brdrt\\brdrdb\\brdrw15\\brdrcf2\\brsp120 Double\\line above\\par"
+     "\\pard\\brdrb\\brdrdash\\brdrw15 Dashed\\line rule\\par"
+     "\\pard\\brdrb\\brdrhair Hair\\line line\\par"
+     "\\pard\\s1 Styled\\line rule}"},
     {"styles-based-on-styles",
      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}{\\stylesheet{\\ql\\sb100 Normal;}"
      "{\\s1\\li500\\fi300\\sb200\\sa100\\ri100 Parent;}{\\s2\\sbasedon1\\qc Child;}"
@@ -52,13 +63,17 @@ const char *const fixtures[][2] = {
 // with indents, a rule under the letterhead, one above a paragraph, a box of two.
 const char *const form =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}"
+    "{\\colortbl;\\red192\\green0\\blue0;\\red0\\green0\\blue128;}"
     "\\pard\\qc\\brdrb\\brdrs\\brdrw30 Letterhead\\line Street\\par"
     "\\pard\\brdrt\\brdrs\\brdrw15\\li360 Above\\line rule\\par"
     "\\pard\\tqr\\tldot\\tx3000\\tqc\\tlhyph\\tx4500\\tqdec\\tlul\\tx6000 Name\\tab x\\tab "
     "y\\tab 1.5\\line next\\par"
     "\\pard\\li1440\\fi-720\\tlul\\tx2880\\tqr\\tldot\\tx7000 Date\\tab Place\\tab\\line x\\par"
     "\\pard\\brdrt\\brdrs\\brdrw15\\brdrb\\brdrs\\brdrw15 Box\\line one\\par"
-    "\\pard\\brdrt\\brdrs\\brdrw15\\brdrb\\brdrs\\brdrw15 Box\\line two}";
+    "\\pard\\brdrt\\brdrs\\brdrw15\\brdrb\\brdrs\\brdrw15 Box\\line two\\par"
+    "\\pard\\brdrb\\brdrdb\\brdrw15\\brdrcf1\\brsp60 Double\\line red\\par"
+    "\\pard\\brdrt\\brdrdot\\brdrw30\\brsp100\\brdrb\\brdrdash\\brdrcf2 Dots\\line dashes\\par"
+    "\\pard\\brdrb\\brdrth\\brdrw15 Thick\\line rule}";
 
 // LibreOffice's own documents, for it to write as RTF: a report with three levels of
 // headings, and a form.
@@ -148,6 +163,24 @@ QString tabs(const QTextBlock &block)
     return stops.join(QStringLiteral(", "));
 }
 
+// A rule as the flat ODF reading describes a border; the text's colour is black there.
+QString rule(const rtf::ParagraphRule &rule)
+{
+    if (rule.twips == 0)
+        return QStringLiteral("none");
+    const char *style = rule.style == QTextFrameFormat::BorderStyle_Double   ? "double"
+                        : rule.style == QTextFrameFormat::BorderStyle_Dotted ? "dotted"
+                        : rule.style == QTextFrameFormat::BorderStyle_Dashed ? "dashed"
+                                                                             : "solid";
+    QString out = QStringLiteral("%1 %2 %3")
+                      .arg(rule.twips)
+                      .arg(QLatin1String(style),
+                           rule.color.isValid() ? rule.color.name() : QStringLiteral("#000000"));
+    if (rule.spaceTwips > 0)
+        out += QStringLiteral(" apart %1").arg(rule.spaceTwips);
+    return out;
+}
+
 Shown shownByUs(const QByteArray &rtf)
 {
     QTextDocument document;
@@ -161,9 +194,8 @@ Shown shownByUs(const QByteArray &rtf)
         shown.indents << indents(block);
         shown.tabs << tabs(block);
         const QTextBlockFormat format = block.blockFormat();
-        shown.rules << QStringLiteral("%1 %2")
-                           .arg(format.intProperty(rtf::TopBorderProperty))
-                           .arg(format.intProperty(rtf::BottomBorderProperty));
+        shown.rules << rule(rtf::paragraphRule(format, rtf::RuleAbove)) + QStringLiteral(", ") +
+                           rule(rtf::paragraphRule(format, rtf::RuleBelow));
     }
     return shown;
 }

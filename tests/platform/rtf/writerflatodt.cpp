@@ -178,13 +178,32 @@ private:
         }
     }
 
-    // A border's width in twips: "1.5pt solid #000000", or 0 for "none".
-    int borderTwips(const char *side) const
+    // A paragraph's border on one side as "15 solid #000000 apart 200", or "none": the
+    // width of one of its lines, its line (LibreOffice's finer dashes are dashes) and colour,
+    // and the padding between it and the text where there is any.
+    QString border(const QString &side) const
     {
-        QString border = property(QLatin1String(side));
+        QString border = property(QStringLiteral("fo:border-") + side);
         if (border.isEmpty())
             border = property(QStringLiteral("fo:border"));
-        return border.isEmpty() || border == u"none" ? 0 : twips(border.section(u' ', 0, 0));
+        if (border.isEmpty() || border == u"none")
+            return QStringLiteral("none");
+        const QStringList parts = border.split(u' ');
+        QString style = parts.value(1);
+        if (style == u"fine-dashed" || style.startsWith(u"dash-"))
+            style = QStringLiteral("dashed");
+        QString width = property(QStringLiteral("style:border-line-width-") + side);
+        if (width.isEmpty())
+            width = property(QStringLiteral("style:border-line-width"));
+        const int line = twips(style == u"double" && !width.isEmpty() ? width.section(u' ', 0, 0)
+                                                                      : parts.value(0));
+        QString out = QStringLiteral("%1 %2 %3").arg(line).arg(style, parts.value(2));
+        QString padding = property(QStringLiteral("fo:padding-") + side);
+        if (padding.isEmpty())
+            padding = property(QStringLiteral("fo:padding"));
+        if (const int apart = twips(padding); apart > 0)
+            out += QStringLiteral(" apart %1").arg(apart);
+        return out;
     }
 
     void readListStyle()
@@ -436,9 +455,8 @@ private:
                                  .arg(twips(property(QStringLiteral("fo:margin-left"))))
                                  .arg(twips(property(QStringLiteral("fo:text-indent"))));
         m_content.tabs << property(QStringLiteral("tab-stops"));
-        m_content.rules << QStringLiteral("%1 %2")
-                               .arg(borderTwips("fo:border-top"))
-                               .arg(borderTwips("fo:border-bottom"));
+        m_content.rules << border(QStringLiteral("top")) + QStringLiteral(", ") +
+                               border(QStringLiteral("bottom"));
         readInline();
         m_content.texts << m_paragraphText;
     }

@@ -21,7 +21,8 @@ struct FlatOdtContent
     // Each paragraph's tab stops, from the margin, as "kind twips leader" joined by ", ":
     // kind l, r, c or d (decimal), the leader's character or none ("r 3000 .", "l 1440").
     QStringList tabs;
-    // Each paragraph's borders above and below, as "above below" in twips, 0 for none.
+    // Each paragraph's borders above and below, as "above, below", each "none" or its line's
+    // width in twips, its line and colour, and its padding ("15 double #ff0000 apart 60").
     QStringList rules;
     // Each paragraph's text.
     QStringList texts;

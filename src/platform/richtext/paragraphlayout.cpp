@@ -482,15 +482,23 @@ void ParagraphLayout::layOutIn(QTextLayout &layout, const QTextBlock &block) con
     const int n = block.blockNumber();
     Paragraph &p = m_paragraphs[size_t(n)];
     Units height = p.spaceAbove + lines.height;
+    // The rule under the last paragraph, or under one a table follows, has no paragraph after
+    // it to hold its room.
+    const QTextBlock next = block.next();
+    if (!next.isValid() || (m_hasTables && tableOf(next)))
+        height += units(paragraphRuleRoomBelow(block.blockFormat(), paintScale(paintDevice())));
     if (m_hasTables) {
         // Qt hides an empty paragraph before a table in the table's border, and one after it
         // beside the table's corner.
         if (isEmptyBlockBeforeTable(block)) {
+            // It also keeps the room of the rule under the paragraph before, over the table.
             const QTextBlock previous = block.previous();
-            const qreal above = previous.isValid() && !tableBefore(block)
-                                    ? previous.blockFormat().bottomMargin()
-                                    : 0;
+            const bool paragraphBefore = previous.isValid() && !tableBefore(block);
+            const qreal above = paragraphBefore ? previous.blockFormat().bottomMargin() : 0;
             height = units(std::max(above, block.blockFormat().topMargin()));
+            if (paragraphBefore)
+                height += units(
+                    paragraphRuleRoomBelow(previous.blockFormat(), paintScale(paintDevice())));
         } else if (isEmptyBlockAfterTable(block)) {
             height = 0;
         }

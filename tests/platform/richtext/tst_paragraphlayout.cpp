@@ -1111,6 +1111,35 @@ private slots:
         }
     }
 
+    // The rule under a paragraph that a table follows is drawn over the table, and the one
+    // under the document's last paragraph within the document.
+    void rulesBeforeATableAndAtTheEndHaveRoom()
+    {
+        QTextDocument document;
+        document.setDefaultFont(testFont());
+        document.setDocumentLayout(new ParagraphLayout(&document));
+        QVERIFY(rtf::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Tarvex;}}"
+                             "\\pard\\brdrb\\brdrs\\brdrw45\\brsp60 before\\par"
+                             "\\trowd\\cellx2000\\pard\\intbl cell\\cell\\row"
+                             "\\pard\\brdrb\\brdrdb\\brdrw30 last}",
+                             document));
+        document.setPageSize(QSizeF(300, -1));
+        QAbstractTextDocumentLayout *layout = document.documentLayout();
+        const auto rectOf = [&](const QString &text) {
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+                if (block.text() == text)
+                    return layout->blockBoundingRect(block);
+            return QRectF();
+        };
+        // 4 pixels apart and 3 of rule; 2, 2 apart and 2 more.
+        const QRectF before = rectOf(QStringLiteral("before"));
+        QVERIFY2(
+            rectOf(QStringLiteral("cell")).top() >= before.bottom() + 7,
+            qPrintable(QString::number(rectOf(QStringLiteral("cell")).top() - before.bottom())));
+        QCOMPARE(layout->documentSize().height(),
+                 rectOf(QStringLiteral("last")).bottom() + 6 + document.documentMargin());
+    }
+
     // The background gives a paragraph its height without keeping its lines; laid out again
     // when asked for, every paragraph keeps that height, and the document its size.
     void theBackgroundMeasuresAsTheLinesDo_data() { linesAsQtPlacesThem_data(); }

@@ -451,30 +451,6 @@ void ParagraphLayout::measure(const QTextBlock &block) const
     layOutIn(apart, block);
 }
 
-ParagraphLayout::Edges ParagraphLayout::edges(const QTextBlock &block,
-                                              const QTextBlockFormat &format, Units frameLeft,
-                                              Units frameRight) const
-{
-    const QTextDocument &doc = *document();
-    const qreal scale = paintScale(paintDevice());
-    Units separatorRoom = 0;
-    if (doc.defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-        separatorRoom =
-            units(QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
-    qreal indent = format.indent();
-    // An item read from a file stands where the file's indents put it, its label included.
-    if (const QTextList *list = block.textList(); list && !rtf::isFileListItem(format))
-        indent += list->format().indent();
-    const Units indentUnits = indent == 0 ? 0 : units(indent * scale * doc.indentWidth());
-    const bool rtl = block.textDirection() == Qt::RightToLeft;
-    Edges e;
-    e.leftMargin = units(format.leftMargin()) + (rtl ? separatorRoom : indentUnits);
-    e.rightMargin = units(format.rightMargin()) + (rtl ? indentUnits : separatorRoom);
-    e.left = frameLeft + e.leftMargin;
-    e.right = frameRight - e.rightMargin;
-    return e;
-}
-
 void ParagraphLayout::layOutIn(QTextLayout &layout, const QTextBlock &block) const
 {
     const Frame f = frame();
@@ -516,7 +492,7 @@ ParagraphLayout::Lines ParagraphLayout::layOutLines(QTextLayout &layout, const Q
     const Qt::LayoutDirection direction = block.textDirection();
     const bool rtl = direction == Qt::RightToLeft;
     const bool fileItem = rtf::isFileListItem(format);
-    const Edges e = edges(block, format, frameLeft, frameRight);
+    const ParagraphEdges e = paragraphEdges(block, format, paintDevice(), frameLeft, frameRight);
     const Units rightMargin = e.rightMargin;
 
     QTextOption option = doc.defaultTextOption();
@@ -1173,63 +1149,11 @@ void ParagraphLayout::drawBlock(QPainter *painter, const PaintContext &context,
     }
 }
 
-ParagraphLayout::FileLabel ParagraphLayout::fileLabel(const QTextBlock &block,
-                                                      const QTextBlockFormat &format,
-                                                      Units frameLeft, Units frameRight) const
+FileLabel ParagraphLayout::fileLabel(const QTextBlock &block, const QTextBlockFormat &format,
+                                     Units frameLeft, Units frameRight) const
 {
-    // The label stands where the first line would start, and the text follows it: after a tab,
-    // at the indent of the other lines where the label ends before it, else at the next
-    // tab stop; after a space; or right after it.
-    FileLabel label;
-    label.text = m_labels.label(block);
-    const QTextBlock::iterator firstRun = block.begin();
-    const QTextCharFormat text =
-        firstRun.atEnd() ? block.charFormat() : firstRun.fragment().charFormat();
-    label.format = rtf::fileLabelFormat(format, text);
-    label.font = paintDevice() ? QFont(label.format.font(), paintDevice()) : label.format.font();
-    const QFontMetricsF metrics(label.font);
-    const bool rtl = block.textDirection() == Qt::RightToLeft;
-    const Edges e = edges(block, format, frameLeft, frameRight);
-    const Units edge = rtl ? e.right : e.left;
-    const Units textIndent = units(format.textIndent());
-    const Units forward = rtl ? -1 : 1;
-    const Units width = units(metrics.horizontalAdvance(label.text));
-    // Centred or ending at the first line's indent, where the level says.
-    const int justification = format.intProperty(rtf::ListJustificationProperty);
-    const Units before = justification == 2 ? width : justification == 1 ? width / 2 : 0;
-    label.start = edge + forward * (textIndent - before);
-    const Units end = label.start + forward * width;
-    switch (format.intProperty(rtf::ListFollowProperty)) {
-    case 1:
-        label.textStart = end + forward * units(metrics.horizontalAdvance(QLatin1Char(' ')));
-        return label;
-    case 2:
-        label.textStart = end;
-        return label;
-    default:
-        break;
-    }
-    if (textIndent < 0 && forward * (edge - end) >= 0) {
-        label.textStart = edge;
-        return label;
-    }
-    // Tab stops are counted from the frame's edge, as the text's own tabs are.
-    const Units from = rtl ? frameRight : frameLeft;
-    const Units past = forward * (end - from);
-    Units stop = 0;
-    for (const QTextOption::Tab &tab : format.tabPositions()) {
-        if (units(tab.position) > past) {
-            stop = units(tab.position);
-            break;
-        }
-    }
-    if (stop == 0) {
-        const Units grid =
-            std::max<Units>(units(document()->defaultTextOption().tabStopDistance()), 1);
-        stop = (past / grid + 1) * grid;
-    }
-    label.textStart = from + forward * stop;
-    return label;
+    return placeFileLabel(block, format, m_labels.label(block), paintDevice(), frameLeft,
+                          frameRight);
 }
 
 void ParagraphLayout::drawListMarker(QPainter *painter, const PaintContext &context,
@@ -1330,33 +1254,7 @@ void ParagraphLayout::drawFileLabel(QPainter *painter, const QTextBlock &block,
     // table cell is taken for one as wide as the page's, which matters right to left only.
     const Frame f = frame();
     const FileLabel label = fileLabel(block, format, 0, units(f.right) - units(f.left));
-    if (label.text.isEmpty())
-        return;
-    QTextLayout text(label.text, label.font, paintDevice());
-    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-    option.setTextDirection(block.textDirection());
-    text.setTextOption(option);
-    QTextLayout::FormatRange range{0, int(label.text.size()), label.format};
-    if (selection) {
-        range.format.setForeground(selection->foreground());
-        range.format.setBackground(selection->background());
-    }
-    text.setFormats({range});
-    text.beginLayout();
-    QTextLine labelLine = text.createLine();
-    if (!labelLine.isValid())
-        return;
-    labelLine.setLeadingIncluded(true);
-    text.endLayout();
-    // On the first line's baseline, in whole pixels as the text is drawn.
-    qreal x = pixels(label.start);
-    if (block.textDirection() == Qt::RightToLeft)
-        x -= labelLine.naturalTextWidth();
-    const QTextLayout *layout = block.layout();
-    const QTextLine line = layout->lineAt(0);
-    const QPointF at =
-        layout->position() + QPointF(x, line.y() + line.ascent() - labelLine.ascent()).toPoint();
-    text.draw(painter, at);
+    tarvex::drawFileLabel(painter, block, label, paintDevice(), selection);
 }
 
 } // namespace tarvex

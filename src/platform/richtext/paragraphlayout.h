@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/richtext/blockheights.h"
+#include "platform/richtext/filelabels.h"
 #include "platform/richtext/tablelayout.h"
 #include "platform/rtf/filelistlabels.h"
 
@@ -168,26 +169,10 @@ private:
     QRectF textClip(const PaintContext &context) const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block,
                    const QRectF &textClip) const;
-    // An item read from a file: its label, and where the label and the text after it start
-    // on the first line.
-    struct FileLabel
-    {
-        QString text;
-        QTextCharFormat format;
-        QFont font;
-        BlockHeights::Units start = 0;
-        BlockHeights::Units textStart = 0;
-    };
+    // An item read from a file: its label, counted as the file numbers it, placed on the first
+    // line.
     FileLabel fileLabel(const QTextBlock &block, const QTextBlockFormat &format,
                         BlockHeights::Units frameLeft, BlockHeights::Units frameRight) const;
-    // Where a paragraph's lines start and end: its margins and indents within the frame's.
-    struct Edges
-    {
-        BlockHeights::Units left = 0, right = 0;
-        BlockHeights::Units leftMargin = 0, rightMargin = 0;
-    };
-    Edges edges(const QTextBlock &block, const QTextBlockFormat &format,
-                BlockHeights::Units frameLeft, BlockHeights::Units frameRight) const;
     void drawFileLabel(QPainter *painter, const QTextBlock &block, const QTextBlockFormat &format,
                        const QTextCharFormat *selection) const;
     // Drawn in the selection's colours when a selection runs from before the paragraph.

@@ -86,6 +86,36 @@ QImage pdfPageImage(const QString &path, int page, int dpi)
     return QImage(prefix + QStringLiteral(".png"));
 }
 
+QList<PdfWord> pdfWords(const QString &path)
+{
+    QList<PdfWord> words;
+    const std::optional<QByteArray> html =
+        runTool("pdftotext", {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!html)
+        return words;
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                       "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    int page = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(QString::fromUtf8(*html));
+         it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+        QString text = match.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.append({page, text, QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
 QRect inkedArea(const QImage &image)
 {
     QRect area;

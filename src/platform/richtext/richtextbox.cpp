@@ -9,6 +9,7 @@
 #include "platform/richtext/exactnearcaret.h"
 #include "platform/richtext/fragmentwalk.h"
 #include "platform/richtext/paragraphlayout.h"
+#include "platform/richtext/printasshown.h"
 #include "platform/richtext/rawtextpieces.h"
 #include "platform/richtext/richtexteditor.h"
 #include "platform/richtext/selectionstyle.h"
@@ -26,7 +27,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QVBoxLayout>
 
@@ -555,18 +555,7 @@ void RichTextBox::SaveFile(const QString &path)
 
 void RichTextBox::SelPrint(QPagedPaintDevice &printer)
 {
-    const QTextCursor cursor = d->cursor();
-    // All of it prints from the document itself, without a copy of the selection.
-    const bool everything =
-        cursor.selectionStart() == 0 && cursor.selectionEnd() == d->doc().characterCount() - 1;
-    if (!cursor.hasSelection() || everything) {
-        d->doc().print(&printer);
-        return;
-    }
-    QTextDocument part;
-    part.setDefaultFont(d->doc().defaultFont());
-    QTextCursor(&part).insertFragment(cursor.selection());
-    part.print(&printer);
+    printAsShown(d->doc(), d->cursor(), printer);
 }
 
 void RichTextBox::SetFocus()

@@ -123,7 +123,8 @@ public:
     // complete.
     void SaveFile(const QString &path);
     // Prints the selection with its formatting, or all content when nothing is selected,
-    // on as many pages of the device (a printer, a PDF) as it needs.
+    // on as many pages of the device (a printer, a PDF) as it needs, drawn as the control shows
+    // it (printAsShown).
     void SelPrint(QPagedPaintDevice &printer);
 
     void SetFocus();

@@ -30,18 +30,6 @@ Rules rulesOf(const QTextBlockFormat &format)
     return {rtf::paragraphRule(format, rtf::RuleAbove), rtf::paragraphRule(format, rtf::RuleBelow)};
 }
 
-// Whether the two paragraphs follow one another in one flow: the body, one frame or one cell
-// of a table, and not across a cell's or a table's edge.
-bool sameFlow(const QTextBlock &first, const QTextBlock &second)
-{
-    const QTextCursor a(first);
-    const QTextCursor b(second);
-    if (a.currentFrame() != b.currentFrame())
-        return false;
-    const QTextTable *table = a.currentTable();
-    return !table || table->cellAt(a) == table->cellAt(b);
-}
-
 // The rules of a paragraph's neighbour that meet its own, none where it is of another flow.
 Rules neighbourRules(const QTextBlock &neighbour, const QTextBlock &block)
 {
@@ -118,6 +106,16 @@ void drawRule(QPainter *painter, const ParagraphRule &rule, const QRectF &lines,
 }
 
 } // namespace
+
+bool sameFlow(const QTextBlock &first, const QTextBlock &second)
+{
+    const QTextCursor a(first);
+    const QTextCursor b(second);
+    if (a.currentFrame() != b.currentFrame())
+        return false;
+    const QTextTable *table = a.currentTable();
+    return !table || table->cellAt(a) == table->cellAt(b);
+}
 
 bool hasParagraphRules(const QTextBlock &block)
 {

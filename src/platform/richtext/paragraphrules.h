@@ -16,6 +16,10 @@ namespace tarvex {
 // the text as the file says. Paragraphs one after another with the same rules make one box:
 // the rule above only over the first, the rule below only under the last.
 
+// Whether the two paragraphs follow one another in one flow: the body, one frame or one cell
+// of a table, and not across a cell's or a table's edge.
+bool sameFlow(const QTextBlock &first, const QTextBlock &second);
+
 // Whether the paragraph has rules of the file's (Qt's own trailing ruler is not one).
 bool hasParagraphRules(const QTextBlock &block);
 

@@ -21,6 +21,7 @@
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 
 #include <memory>
 #include <vector>
@@ -81,15 +82,41 @@ bool drawsMore(const QTextBlock &block)
            hasParagraphRules(block);
 }
 
-// Whether Qt's layout keeps the margin between the paragraph and the one before it: both in
-// the same flow, with nothing between them.
-bool followsInFlow(const QTextBlock &block)
+// The room the rules above a cell's first paragraph and below its last take in the cell,
+// which Qt's layout gives as the cell's padding (scaled for the device as the room is).
+void giveCellsRuleRoom(const QTextFrame &frame, qreal deviceScale, qreal marginScale)
 {
-    const QTextBlock previous = block.previous();
-    const QTextDocument &document = *block.document();
-    return previous.isValid() &&
-           document.frameAt(previous.position()) == document.frameAt(block.position()) &&
-           document.frameAt(block.position()) == document.rootFrame();
+    const QTextDocument &document = *frame.document();
+    for (QTextFrame *child : frame.childFrames()) {
+        giveCellsRuleRoom(*child, deviceScale, marginScale);
+        auto *table = qobject_cast<QTextTable *>(child);
+        if (!table)
+            continue;
+        const qreal padding = table->format().cellPadding();
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row || cell.column() != column)
+                    continue; // spanned from another
+                const QTextBlock first = document.findBlock(cell.firstPosition());
+                const QTextBlock last = document.findBlock(cell.lastPosition());
+                const qreal above = paragraphRulesRoom(first, deviceScale);
+                const qreal below = paragraphRuleRoomBelow(last.blockFormat(), deviceScale);
+                if (above <= 0 && below <= 0)
+                    continue;
+                QTextTableCellFormat format = cell.format().toTableCellFormat();
+                const qreal top = format.hasProperty(QTextFormat::TableCellTopPadding)
+                                      ? format.topPadding()
+                                      : padding;
+                const qreal bottom = format.hasProperty(QTextFormat::TableCellBottomPadding)
+                                         ? format.bottomPadding()
+                                         : padding;
+                format.setTopPadding(top + above / marginScale);
+                format.setBottomPadding(bottom + below / marginScale);
+                cell.setFormat(format);
+            }
+        }
+    }
 }
 
 // Gives the copy's paragraphs what the control's layout gives them beside Qt's: the room of
@@ -115,12 +142,14 @@ std::vector<FileLabel> layOutAsShown(QTextDocument &copy, const QTextDocument &d
         format.setLeftMargin(own.leftMargin() * marginScale);
         format.setRightMargin(own.rightMargin() * marginScale);
         format.setTextIndent(own.textIndent() * marginScale);
-        if (followsInFlow(block)) {
-            const QTextBlockFormat previous = block.previous().blockFormat();
-            const qreal room = paragraphRulesRoom(previous, own, deviceScale);
+        // Qt's layout keeps the margin between two paragraphs of one flow only.
+        if (const QTextBlock previous = block.previous();
+            previous.isValid() && sameFlow(previous, block)) {
+            const qreal room = paragraphRulesRoom(block, deviceScale);
             if (room > 0)
-                format.setTopMargin(std::max(own.topMargin(), previous.bottomMargin()) +
-                                    room / marginScale);
+                format.setTopMargin(
+                    std::max(own.topMargin(), previous.blockFormat().bottomMargin()) +
+                    room / marginScale);
         }
         if (rtf::isFileListItem(own) && shown.isValid()) {
             const Units right = Units(contentWidth * 64);
@@ -147,6 +176,7 @@ std::vector<FileLabel> layOutAsShown(QTextDocument &copy, const QTextDocument &d
         edit.setPosition(block.position());
         edit.setBlockFormat(format);
     }
+    giveCellsRuleRoom(*copy.rootFrame(), deviceScale, marginScale);
     edit.endEditBlock();
     return placed;
 }

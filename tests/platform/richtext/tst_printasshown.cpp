@@ -252,6 +252,41 @@ private slots:
         QCOMPARE(ruled.last() - ruled.first() + 1, ruled.size());
     }
 
+    // In a table's cell the rule above its first paragraph and the one below its last take
+    // room in the cell on paper as on the screen: the ruled paragraph stands lower than the
+    // one beside it, and what follows the table moves down.
+    void printsTheRulesInCellsWithTheirRoom()
+    {
+        open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}"
+             "\\trowd\\cellx3000\\cellx6000"
+             "\\pard\\intbl\\brdrt\\brdrs\\brdrw30 Ruled\\cell"
+             "\\pard\\intbl Beside\\cell\\row"
+             "\\trowd\\cellx3000\\cellx6000"
+             "\\pard\\intbl\\brdrb\\brdrs\\brdrw45 Low\\cell"
+             "\\pard\\intbl Near\\cell\\row"
+             "\\pard After\\par}");
+        const QList<PdfWord> words = pdfWords(print(QStringLiteral("cells")));
+        const auto printedTop = [&](const QString &text) {
+            const std::optional<PdfWord> word = findWord(words, text);
+            return word ? word->box.top() * PixelsPerPoint : qreal(-1000);
+        };
+        // The table's rows laid out before the paragraph after it is placed below them.
+        const auto shownTop = [&](const QString &text) {
+            return shown().documentLayout()->blockBoundingRect(shownBlock(text)).top();
+        };
+        const qreal shownRuled = shownTop(QStringLiteral("Ruled"));
+        const qreal shownLow = shownTop(QStringLiteral("Low"));
+        const qreal shownAbove = shownRuled - shownTop(QStringLiteral("Beside"));
+        const qreal shownBelow = shownTop(QStringLiteral("After")) - shownLow;
+        QCOMPARE(shownAbove, 2.0);
+        const qreal above =
+            printedTop(QStringLiteral("Ruled")) - printedTop(QStringLiteral("Beside"));
+        const qreal below = printedTop(QStringLiteral("After")) - printedTop(QStringLiteral("Low"));
+        QVERIFY2(qAbs(above - shownAbove) < 0.5, qPrintable(QString::number(above)));
+        QVERIFY2(qAbs(below - shownBelow) < 1,
+                 qPrintable(QStringLiteral("%1, shown %2").arg(below).arg(shownBelow)));
+    }
+
     // A page break the file makes starts a page; what follows it is drawn as shown there too.
     void aPageBreakStartsAPage()
     {

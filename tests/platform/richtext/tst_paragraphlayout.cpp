@@ -222,6 +222,27 @@ QImage painted(const QTextDocument &document,
     return image;
 }
 
+// A file's body read into a document of ours, laid out at that width.
+std::unique_ptr<QTextDocument> readBody(const QByteArray &body, qreal width)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(testFont());
+    document->setDocumentLayout(new ParagraphLayout(document.get()));
+    if (!rtf::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Tarvex;}}" + body + "}", *document))
+        return nullptr;
+    document->setPageSize(QSizeF(width, -1));
+    return document;
+}
+
+// Where the paragraph of that text is laid out.
+QRectF paragraphRect(const QTextDocument &document, const QString &text)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text() == text)
+            return document.documentLayout()->blockBoundingRect(block);
+    return {};
+}
+
 // A file's numbered list under a large green heading, each item indented 720 twips (48
 // pixels) with its label 360 twips before that, read into a document of ours.
 std::unique_ptr<QTextDocument> fileList(const QByteArray &items, const QByteArray &level = {})
@@ -1020,19 +1041,16 @@ private slots:
         QFETCH(QByteArray, words);
         QFETCH(QString, pattern);
         QFETCH(QColor, color);
-        QTextDocument document;
-        document.setDefaultFont(testFont());
-        document.setDocumentLayout(new ParagraphLayout(&document));
-        QVERIFY(rtf::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Tarvex;}}"
-                             "{\\colortbl;\\red255\\green0\\blue0;}\\pard before\\par\\pard" +
-                                 words + " ruled\\par\\pard after}",
-                             document));
-        document.setPageSize(QSizeF(300, -1));
+        const auto document = readBody("{\\colortbl;\\red255\\green0\\blue0;}\\pard before\\par"
+                                       "\\pard" +
+                                           words + " ruled\\par\\pard after",
+                                       300);
+        QVERIFY(document);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, Qt::blue);
-        const QImage image = painted(document, context);
+        const QImage image = painted(*document, context);
         const auto ink = [&](QRgb rgb) { return rgb == color.rgb(); };
-        const int width = int(document.pageSize().width() - 2 * document.documentMargin());
+        const int width = int(document->pageSize().width() - 2 * document->documentMargin());
         const auto row = [&](int y) {
             int inked = 0;
             for (int x = 0; x < image.width(); ++x)
@@ -1048,8 +1066,8 @@ private slots:
                 return u'-';
             return u'?';
         };
-        QAbstractTextDocumentLayout *layout = document.documentLayout();
-        const QTextBlock ruled = document.firstBlock().next();
+        QAbstractTextDocumentLayout *layout = document->documentLayout();
+        const QTextBlock ruled = document->firstBlock().next();
         const QRectF lines = layout->blockBoundingRect(ruled);
         const bool above = words.startsWith("\\brdrt");
         const int n = int(pattern.size());
@@ -1067,30 +1085,21 @@ private slots:
     // its own: the same rules in the next cell do not make one box with them.
     void rulesInCellsHaveRoomOfTheirOwn()
     {
-        QTextDocument document;
-        document.setDefaultFont(testFont());
-        document.setDocumentLayout(new ParagraphLayout(&document));
         const QByteArray rules = "\\brdrt\\brdrs\\brdrw30\\brdrb\\brdrs\\brdrw30\\brsp30";
-        QVERIFY(rtf::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Tarvex;}}\\trowd\\cellx2000\\cellx4000"
-                             "\\pard\\intbl b\\par\\pard\\intbl" +
-                                 rules + " a\\cell\\pard\\intbl" + rules +
-                                 " c\\cell\\row"
-                                 "\\trowd\\cellx2000\\cellx4000\\pard\\intbl d\\cell e\\cell\\row"
-                                 "\\pard after}",
-                             document));
-        document.setPageSize(QSizeF(400, -1));
+        const auto document = readBody(
+            "\\trowd\\cellx2000\\cellx4000\\pard\\intbl b\\par\\pard\\intbl" + rules +
+                " a\\cell\\pard\\intbl" + rules +
+                " c\\cell\\row"
+                "\\trowd\\cellx2000\\cellx4000\\pard\\intbl d\\cell e\\cell\\row\\pard after",
+            400);
+        QVERIFY(document);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, Qt::blue);
-        const QImage image = painted(document, context);
-        QAbstractTextDocumentLayout *layout = document.documentLayout();
-        const auto rectOf = [&](const QString &text) {
-            for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-                if (block.text() == text)
-                    return layout->blockBoundingRect(block);
-            return QRectF();
+        const QImage image = painted(*document, context);
+        const auto rectOf = [&](const char *text) {
+            return paragraphRect(*document, QLatin1String(text));
         };
-        const QRectF a = rectOf(QStringLiteral("a")), b = rectOf(QStringLiteral("b"));
-        const QRectF c = rectOf(QStringLiteral("c")), d = rectOf(QStringLiteral("d"));
+        const QRectF a = rectOf("a"), b = rectOf("b"), c = rectOf("c"), d = rectOf("d");
         const auto ruledAt = [&](const QRectF &lines, int y) {
             const auto blue = [](QRgb rgb) { return rgb == qRgb(0, 0, 255); };
             const QImage row = image.copy(QRect(int(lines.left()), y, int(lines.width()), 1));
@@ -1115,29 +1124,18 @@ private slots:
     // under the document's last paragraph within the document.
     void rulesBeforeATableAndAtTheEndHaveRoom()
     {
-        QTextDocument document;
-        document.setDefaultFont(testFont());
-        document.setDocumentLayout(new ParagraphLayout(&document));
-        QVERIFY(rtf::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Tarvex;}}"
-                             "\\pard\\brdrb\\brdrs\\brdrw45\\brsp60 before\\par"
-                             "\\trowd\\cellx2000\\pard\\intbl cell\\cell\\row"
-                             "\\pard\\brdrb\\brdrdb\\brdrw30 last}",
-                             document));
-        document.setPageSize(QSizeF(300, -1));
-        QAbstractTextDocumentLayout *layout = document.documentLayout();
-        const auto rectOf = [&](const QString &text) {
-            for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-                if (block.text() == text)
-                    return layout->blockBoundingRect(block);
-            return QRectF();
-        };
+        const auto document = readBody("\\pard\\brdrb\\brdrs\\brdrw45\\brsp60 before\\par"
+                                       "\\trowd\\cellx2000\\pard\\intbl cell\\cell\\row"
+                                       "\\pard\\brdrb\\brdrdb\\brdrw30 last",
+                                       300);
+        QVERIFY(document);
         // 4 pixels apart and 3 of rule; 2, 2 apart and 2 more.
-        const QRectF before = rectOf(QStringLiteral("before"));
-        QVERIFY2(
-            rectOf(QStringLiteral("cell")).top() >= before.bottom() + 7,
-            qPrintable(QString::number(rectOf(QStringLiteral("cell")).top() - before.bottom())));
-        QCOMPARE(layout->documentSize().height(),
-                 rectOf(QStringLiteral("last")).bottom() + 6 + document.documentMargin());
+        const qreal before = paragraphRect(*document, QStringLiteral("before")).bottom();
+        const qreal table = paragraphRect(*document, QStringLiteral("cell")).top();
+        QVERIFY2(table >= before + 7, qPrintable(QString::number(table - before)));
+        QCOMPARE(document->documentLayout()->documentSize().height(),
+                 paragraphRect(*document, QStringLiteral("last")).bottom() + 6 +
+                     document->documentMargin());
     }
 
     // The background gives a paragraph its height without keeping its lines; laid out again

@@ -34,6 +34,9 @@ enum class Destination
     // \listtext: a list item's label as text, then, in files that put the item's paragraph
     // there, the item itself
     ListLabel,
+    // \pntext: the label Word saved with a paragraph its \pn numbers, for readers that
+    // don't number; shown where the \pn gives no number of ours
+    OldListLabel,
 };
 
 struct CharState

@@ -2,6 +2,8 @@
 #include "rtfinterpreter.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <utility>
 
 namespace tarvex::rtf {
@@ -46,6 +48,52 @@ bool Interpreter::groupHoldsParagraphEnd() const
         }
     }
     return true;
+}
+
+bool Interpreter::oldLabelIsTheOnlyNumber() const
+{
+    // A bounded look ahead over a copy of the tokenizer, as for \listtext: past the end of
+    // the \pntext group to the paragraph's \pn, which comes before its text. A paragraph
+    // with no \pn, or one of a list of \ls, has its label from its list, if any.
+    Tokenizer ahead = m_tokenizer;
+    int depth = 0;
+    std::optional<int> numberingDepth; // the depth the \pn group opened at
+    for (int tokens = 0; tokens < maxParagraphEndLookAhead; ++tokens) {
+        const Token t = ahead.next();
+        switch (t.type) {
+        case Token::Type::End:
+            return false;
+        case Token::Type::GroupStart:
+            ++depth;
+            break;
+        case Token::Type::GroupEnd:
+            if (--depth < numberingDepth.value_or(INT_MIN))
+                return true;
+            break;
+        case Token::Type::ControlWord: {
+            if (t.overlong)
+                break;
+            switch (lookupKeyword(t.data)) {
+            case Keyword::Paragraph:
+            case Keyword::Section:
+            case Keyword::ListOverrideIndex:
+            case Keyword::OldListLevelBody:
+            case Keyword::OldListLevelBullet:
+                return false;
+            case Keyword::OldList:
+                if (!numberingDepth)
+                    numberingDepth = depth;
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 void Interpreter::run()
@@ -140,6 +188,8 @@ void Interpreter::endGroup()
             m_numbering.finishList();
         else if (ending.destination == Destination::OldList)
             finishOldList();
+        else if (ending.destination == Destination::OldListLabel)
+            emitOldLabel(ending.chars);
         else if (ending.destination == Destination::StyleSheet)
             commitStyle();
     }
@@ -190,6 +240,7 @@ void Interpreter::text(QByteArrayView bytes)
         fieldInstructionBytes(bytes);
         break;
     case Destination::ListLabel:
+    case Destination::OldListLabel:
         if (m_labelBytes.size() < maxLabel)
             m_labelBytes.append(
                 bytes.first(std::min(bytes.size(), maxLabel - m_labelBytes.size())));
@@ -245,6 +296,7 @@ void Interpreter::hexByte(unsigned char byte)
         fieldInstructionBytes(QByteArrayView(&c, 1));
         break;
     case Destination::ListLabel:
+    case Destination::OldListLabel:
         if (m_labelBytes.size() < maxLabel)
             m_labelBytes.append(c);
         break;
@@ -390,8 +442,18 @@ void Interpreter::controlWord(const Token &token)
         m_labelBytes.clear();
         m_label.clear();
         return;
-    case Keyword::SkipDestination:
     case Keyword::OldListText:
+        if (s.destination != Destination::Body || !oldLabelIsTheOnlyNumber()) {
+            s.destination = Destination::Skipped;
+            return;
+        }
+        flushBytes(); // the text before it keeps its own formatting
+        s.destination = Destination::OldListLabel;
+        s.opensItem = true;
+        m_labelBytes.clear();
+        m_label.clear();
+        return;
+    case Keyword::SkipDestination:
         s.destination = Destination::Skipped;
         return;
     case Keyword::ListTable:
@@ -498,6 +560,9 @@ void Interpreter::controlWord(const Token &token)
         break;
     case Destination::ListLabel:
         labelWord(keyword, token);
+        break;
+    case Destination::OldListLabel:
+        oldLabelWord(keyword, token);
         break;
     case Destination::FieldInstruction:
         if (keyword == Keyword::Unicode) {

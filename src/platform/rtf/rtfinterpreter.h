@@ -82,6 +82,11 @@ private:
     // paragraph before, if it was one alike, else a list made after the label.
     int labelledList();
     void finishOldList();
+    // Whether the paragraph's \pn, after the \pntext group just opened, gives it no number
+    // of ours (an outline level of Word 6's): its saved label is then the only one it has.
+    bool oldLabelIsTheOnlyNumber() const;
+    void oldLabelWord(Keyword keyword, const Token &token);
+    void emitOldLabel(const CharState &labelChars);
     std::optional<DocumentBuilder::ListItem> listItem(const ParaState &para,
                                                       QTextBlockFormat *format);
     // A list item's paragraph format with every list property but its label.

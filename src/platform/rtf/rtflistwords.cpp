@@ -207,6 +207,42 @@ void Interpreter::endLabel()
     }
 }
 
+void Interpreter::oldLabelWord(Keyword keyword, const Token &token)
+{
+    switch (keyword) {
+    case Keyword::Tab:
+        m_labelBytes += '\t';
+        return;
+    case Keyword::Unicode:
+        m_codePages.decodeAppend(codePage(), std::exchange(m_labelBytes, QByteArray()), &m_label);
+        if (m_label.size() < maxLabel)
+            m_label += QChar(unicodeUnit(token.parameter));
+        m_skip = state().unicodeSkip;
+        return;
+    case Keyword::Bullet:
+        m_labelBytes += "\x95"; // in Windows-1252, as most labels are
+        return;
+    default:
+        // The label's own font and attributes; its paragraph words are the label's
+        // paragraph's, which the body's own words set again.
+        if (keyword >= Keyword::Font && keyword < Keyword::ParagraphDefaults)
+            bodyWord(keyword, token);
+        return;
+    }
+}
+
+void Interpreter::emitOldLabel(const CharState &labelChars)
+{
+    m_codePages.decodeAppend(codePage(), std::exchange(m_labelBytes, QByteArray()), &m_label);
+    if (m_label.isEmpty() || m_stack.size() < 2)
+        return;
+    // Shown in the label's formatting, in the paragraph the group stands in.
+    GroupState &label = m_stack.back();
+    label.para = m_stack[m_stack.size() - 2].para;
+    label.chars = labelChars;
+    emitText(std::exchange(m_label, QString()));
+}
+
 int Interpreter::labelledList()
 {
     // A number between a prefix and a suffix numbers the items; any other label is a

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 using namespace tarvex;
 
@@ -154,8 +156,9 @@ std::vector<Case> cases()
               "{\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxta )}}\\li720\\fi-360 a\\par}"
               "{\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxta )}}\\li720\\fi-360 b\\par}"),
          "    1. first\n    a) a\n    b) b\nend\n", false},
-        // Word 6's outline levels: LibreOffice shows no number, and neither the label Word
-        // left in \pntext, only the paragraphs' own indents.
+        // Word 6's outline levels: no number of ours, the paragraphs' own indents, and the
+        // label Word saved in \pntext for readers that don't number, as text, in the
+        // label's own formatting (LibreOffice shows neither number nor label).
         {"old outline levels",
          file("", "",
               "{\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvl1\\pndec\\pnstart1\\pnindent360\\pnhang"
@@ -166,12 +169,14 @@ std::vector<Case> cases()
               "{\\pntxta .}}\\li1080\\fi-360 Words\\par}"
               "{\\pard{\\*\\pn\\pnlvl9\\pnucrm\\pnstart4\\pnindent720{\\pntxtb (}{\\pntxta )}}"
               "Ninth\\par}"),
-         "Scope\nTerms\nWords\nNinth\nend\n", true, "360/-360 720/-360 1080/-360 0/0 0/0 "},
+         "1.\tScope\n1.1.\tTerms\n1.1.1.\tWords\nNinth\nend\n", false,
+         "360/-360 720/-360 1080/-360 0/0 0/0 "},
         // Only a group that says it numbers the body (or bullets it) numbers its paragraph;
         // the body's numbers go on across the others.
         {"old numbering across outline levels and groups of no level",
          file("", "",
-              "{\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\li720\\fi-360 one\\par}"
+              "{\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\li720"
+              "\\fi-360 one\\par}"
               "{\\pard{\\*\\pn\\pnlvl2\\pndec\\pnprev\\pnstart1{\\pntxta .}}between\\par}"
               "{\\pard{\\*\\pn\\pndec\\pnstart1{\\pntxta .}}no level\\par}"
               "{\\pard{\\*\\pn\\pnlvl3\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\li720\\fi-360 two"
@@ -224,6 +229,26 @@ private slots:
         QTextDocument again;
         QCOMPARE(read(rtf::writeRtf(document), again), labels);
         QCOMPARE(indents(again), indents(document));
+    }
+
+    // The label Word saved for an outline level stays in its paragraph, a table's cell
+    // here, in its own formatting.
+    void oldOutlineLabelInItsParagraph()
+    {
+        const QByteArray rtf =
+            file("", "",
+                 "\\trowd\\cellx3000\\pard\\intbl{\\pntext\\pard\\plain\\b 2.\\tab}"
+                 "{\\*\\pn\\pnlvl1\\pndec}Cell\\cell\\row");
+        QTextDocument document;
+        QVERIFY(rtf::readRtf(rtf, document));
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::NextBlock);
+        QVERIFY(cursor.currentTable());
+        QCOMPARE(cursor.block().text(), QStringLiteral("2.\tCell"));
+        cursor.movePosition(QTextCursor::Right);
+        QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
     }
 
     // An item that sets no indents of its own stands at its level's, as in LibreOffice;

@@ -82,16 +82,27 @@ bool drawsMore(const QTextBlock &block)
            hasParagraphRules(block);
 }
 
-// The room the rules above a cell's first paragraph and below its last take in the cell,
-// which Qt's layout gives as the cell's padding (scaled for the device as the room is).
-void giveCellsRuleRoom(const QTextFrame &frame, qreal deviceScale, qreal marginScale)
+// The room the rules next to tables take: in a cell, above its first paragraph and below its
+// last, which Qt's layout gives as the cell's padding; below a paragraph a table follows,
+// which it gives as the table's margin (each scaled for the device as the room is).
+void giveTablesRuleRoom(const QTextFrame &frame, qreal deviceScale, qreal marginScale)
 {
     const QTextDocument &document = *frame.document();
     for (QTextFrame *child : frame.childFrames()) {
-        giveCellsRuleRoom(*child, deviceScale, marginScale);
+        giveTablesRuleRoom(*child, deviceScale, marginScale);
         auto *table = qobject_cast<QTextTable *>(child);
         if (!table)
             continue;
+        // An empty paragraph before the table, which Qt hides, keeps the room in its margin.
+        const QTextBlock before = document.findBlock(table->firstPosition() - 1);
+        if (before.isValid() && before.length() > 1 &&
+            QTextCursor(before).currentFrame() == &frame) {
+            QTextTableFormat format = table->format();
+            format.setTopMargin(format.topMargin() +
+                                paragraphRuleRoomBelow(before.blockFormat(), deviceScale) /
+                                    marginScale);
+            table->setFormat(format);
+        }
         const qreal padding = table->format().cellPadding();
         for (int row = 0; row < table->rows(); ++row) {
             for (int column = 0; column < table->columns(); ++column) {
@@ -176,7 +187,7 @@ std::vector<FileLabel> layOutAsShown(QTextDocument &copy, const QTextDocument &d
         edit.setPosition(block.position());
         edit.setBlockFormat(format);
     }
-    giveCellsRuleRoom(*copy.rootFrame(), deviceScale, marginScale);
+    giveTablesRuleRoom(*copy.rootFrame(), deviceScale, marginScale);
     edit.endEditBlock();
     return placed;
 }

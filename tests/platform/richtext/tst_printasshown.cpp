@@ -219,72 +219,82 @@ private slots:
                      QStringLiteral("ends at %1 px, the room at %2").arg(printedEnd).arg(roomEnd)));
     }
 
-    // The rule under the letterhead prints as heavy as the screen draws it, in room of its
-    // own between the letterhead and the paragraph after it, which moves down by as much as
-    // on the screen.
-    void printsTheFilesRulesWithTheirRoom()
+    // The rule under the letterhead prints as heavy as the screen draws it.
+    void printsTheRuleUnderTheLetterhead()
     {
-        const auto gapBelowLetterhead = [&](const QByteArray &rule, QList<int> *ruled,
-                                            qreal *shownGap) {
-            open(letter(rule));
-            const QString pdf = print(QStringLiteral("rules"));
-            const QList<PdfWord> words = pdfWords(pdf);
-            const std::optional<PdfWord> head = findWord(words, QStringLiteral("Letterhead"));
-            const std::optional<PdfWord> next = findWord(words, QStringLiteral("Dear"));
-            if (!head || !next)
-                return qreal(-1);
-            *ruled = ruledRows(pdfPageImage(pdf, 1, 144));
-            const QAbstractTextDocumentLayout &layout = *shown().documentLayout();
-            *shownGap = layout.blockBoundingRect(shownBlock(QStringLiteral("Dear"))).top() -
-                        layout.blockBoundingRect(shownBlock(QStringLiteral("Letterhead"))).bottom();
-            return (next->box.top() - head->box.bottom()) * PixelsPerPoint;
-        };
-        QList<int> unruled, ruled;
-        qreal shownUnruled = 0, shownRuled = 0;
-        const qreal without = gapBelowLetterhead({}, &unruled, &shownUnruled);
-        const qreal with = gapBelowLetterhead("\\brdrb\\brdrs\\brdrw30", &ruled, &shownRuled);
-        QVERIFY(without >= 0 && with >= 0);
-        QVERIFY(unruled.isEmpty());
+        open(letter({}));
+        QVERIFY(ruledRows(pdfPageImage(print(QStringLiteral("unruled")), 1, 144)).isEmpty());
+        open(letter("\\brdrb\\brdrs\\brdrw30"));
+        const QList<int> ruled = ruledRows(pdfPageImage(print(QStringLiteral("ruled")), 1, 144));
         // 30 twips: 2 pixels on the screen, 3 rows at 144 dots an inch.
-        QCOMPARE(shownRuled - shownUnruled, 2.0);
-        QVERIFY2(qAbs(with - without - 2) < 0.3, qPrintable(QString::number(with - without)));
         QVERIFY2(ruled.size() >= 2 && ruled.size() <= 4, qPrintable(QString::number(ruled.size())));
         QCOMPARE(ruled.last() - ruled.first() + 1, ruled.size());
     }
 
-    // In a table's cell the rule above its first paragraph and the one below its last take
-    // room in the cell on paper as on the screen: the ruled paragraph stands lower than the
-    // one beside it, and what follows the table moves down.
-    void printsTheRulesInCellsWithTheirRoom()
+    // A rule takes room of its own on paper as on the screen: a paragraph after it (or beside
+    // a ruled one) stands as much lower with the rule as the screen shows it.
+    void rulesTakeTheirRoomAsShown_data()
     {
-        open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}"
-             "\\trowd\\cellx3000\\cellx6000"
-             "\\pard\\intbl\\brdrt\\brdrs\\brdrw30 Ruled\\cell"
-             "\\pard\\intbl Beside\\cell\\row"
-             "\\trowd\\cellx3000\\cellx6000"
-             "\\pard\\intbl\\brdrb\\brdrs\\brdrw45 Low\\cell"
-             "\\pard\\intbl Near\\cell\\row"
-             "\\pard After\\par}");
-        const QList<PdfWord> words = pdfWords(print(QStringLiteral("cells")));
-        const auto printedTop = [&](const QString &text) {
-            const std::optional<PdfWord> word = findWord(words, text);
-            return word ? word->box.top() * PixelsPerPoint : qreal(-1000);
+        // The document's body, its rule where %1 is, and the two words measured.
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QString>("lower");
+        const QString cells = QStringLiteral("\\trowd\\cellx3000\\cellx6000");
+        QTest::newRow("under a letterhead")
+            << QStringLiteral("\\pard%1 Letterhead\\par\\pard Dear reader\\par")
+            << QStringLiteral("\\brdrb\\brdrs\\brdrw30") << "Letterhead"
+            << "Dear";
+        QTest::newRow("above a paragraph")
+            << QStringLiteral("\\pard Before\\par\\pard%1 Ruled\\par")
+            << QStringLiteral("\\brdrt\\brdrs\\brdrw45") << "Before"
+            << "Ruled";
+        QTest::newRow("above a cell's first paragraph")
+            << cells + QStringLiteral("\\pard\\intbl%1 Ruled\\cell\\pard\\intbl Beside\\cell\\row")
+            << QStringLiteral("\\brdrt\\brdrs\\brdrw30") << "Beside"
+            << "Ruled";
+        QTest::newRow("below a cell's last paragraph")
+            << cells + QStringLiteral("\\pard\\intbl%1 Low\\cell\\pard\\intbl Near\\cell\\row"
+                                      "\\pard After\\par")
+            << QStringLiteral("\\brdrb\\brdrs\\brdrw45") << "Low"
+            << "After";
+        QTest::newRow("under a paragraph a table follows")
+            << QStringLiteral("\\pard%1 Heading\\par") + cells +
+                   QStringLiteral("\\pard\\intbl Cell\\cell\\pard\\intbl Next\\cell\\row")
+            << QStringLiteral("\\brdrb\\brdrs\\brdrw45") << "Heading"
+            << "Cell";
+    }
+    void rulesTakeTheirRoomAsShown()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, rule);
+        QFETCH(QString, upper);
+        QFETCH(QString, lower);
+        // How far the lower word stands below the upper one, printed and shown, in pixels.
+        const auto distances = [&](const QString &ruleWords) -> std::pair<qreal, qreal> {
+            open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}" +
+                 body.arg(ruleWords).toLatin1() + "}");
+            const QList<PdfWord> words = pdfWords(print(QStringLiteral("room")));
+            const std::optional<PdfWord> a = findWord(words, upper);
+            const std::optional<PdfWord> b = findWord(words, lower);
+            if (!a || !b)
+                return {-1000, 0};
+            // Every paragraph and row laid out before any is placed below them.
+            const QAbstractTextDocumentLayout &layout = *shown().documentLayout();
+            for (QTextBlock block = shown().begin(); block.isValid(); block = block.next())
+                layout.blockBoundingRect(block);
+            const qreal shownDistance = layout.blockBoundingRect(shownBlock(lower)).top() -
+                                        layout.blockBoundingRect(shownBlock(upper)).top();
+            return {(b->box.top() - a->box.top()) * PixelsPerPoint, shownDistance};
         };
-        // The table's rows laid out before the paragraph after it is placed below them.
-        const auto shownTop = [&](const QString &text) {
-            return shown().documentLayout()->blockBoundingRect(shownBlock(text)).top();
-        };
-        const qreal shownRuled = shownTop(QStringLiteral("Ruled"));
-        const qreal shownLow = shownTop(QStringLiteral("Low"));
-        const qreal shownAbove = shownRuled - shownTop(QStringLiteral("Beside"));
-        const qreal shownBelow = shownTop(QStringLiteral("After")) - shownLow;
-        QCOMPARE(shownAbove, 2.0);
-        const qreal above =
-            printedTop(QStringLiteral("Ruled")) - printedTop(QStringLiteral("Beside"));
-        const qreal below = printedTop(QStringLiteral("After")) - printedTop(QStringLiteral("Low"));
-        QVERIFY2(qAbs(above - shownAbove) < 0.5, qPrintable(QString::number(above)));
-        QVERIFY2(qAbs(below - shownBelow) < 1,
-                 qPrintable(QStringLiteral("%1, shown %2").arg(below).arg(shownBelow)));
+        const auto [printedWithout, shownWithout] = distances({});
+        const auto [printedWith, shownWith] = distances(rule);
+        QVERIFY(printedWithout > -1000 && printedWith > -1000);
+        const qreal shownRoom = shownWith - shownWithout;
+        const qreal printedRoom = printedWith - printedWithout;
+        QVERIFY2(shownRoom >= 2, qPrintable(QString::number(shownRoom)));
+        QVERIFY2(qAbs(printedRoom - shownRoom) < 0.5,
+                 qPrintable(QStringLiteral("%1 px, shown %2").arg(printedRoom).arg(shownRoom)));
     }
 
     // A page break the file makes starts a page; what follows it is drawn as shown there too.

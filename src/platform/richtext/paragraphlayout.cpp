@@ -1,5 +1,6 @@
 #include "platform/richtext/paragraphlayout.h"
 
+#include "platform/richtext/filetabstops.h"
 #include "platform/richtext/inlinepictures.h"
 #include "platform/richtext/paragraphrules.h"
 #include "platform/richtext/tableaders.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace tarvex {
 
@@ -509,6 +511,9 @@ ParagraphLayout::Lines ParagraphLayout::layOutLines(QTextLayout &layout, const Q
 
     const Units left0 = e.left;
     const Units right0 = e.right;
+    // Qt's layout scales tab positions for the paint device's resolution.
+    const qreal tabScale = paintDevice() ? paintDevice()->logicalDpiY() / 96.0 : 1;
+    const FileTabStops fileTabs(block);
     Units y = 0;
     Units bottom = 0;
     Units widest = 0;
@@ -527,22 +532,44 @@ ParagraphLayout::Lines ParagraphLayout::layOutLines(QTextLayout &layout, const Q
             } else {
                 left += textIndent;
             }
-            first = false;
         }
-        line.setLineWidth(pixels(right - left));
-        if (units(line.naturalTextWidth()) > right - left) {
-            // A word wider than the line: break it anywhere, as Qt's layout does.
+        const bool firstLine = std::exchange(first, false);
+        const auto fit = [&] {
             line.setLineWidth(pixels(right - left));
             if (units(line.naturalTextWidth()) > right - left) {
-                if (wrapsAnywhereToo) {
-                    option.setWrapMode(QTextOption::WrapAnywhere);
-                    layout.setTextOption(option);
+                // A word wider than the line: break it anywhere, as Qt's layout does.
+                line.setLineWidth(pixels(right - left));
+                if (units(line.naturalTextWidth()) > right - left) {
+                    if (wrapsAnywhereToo) {
+                        option.setWrapMode(QTextOption::WrapAnywhere);
+                        layout.setTextOption(option);
+                    }
+                    line.setLineWidth(std::max(line.naturalTextWidth(), pixels(right - left)));
+                    if (wrapsAnywhereToo) {
+                        option.setWrapMode(QTextOption::WordWrap);
+                        layout.setTextOption(option);
+                    }
                 }
-                line.setLineWidth(std::max(line.naturalTextWidth(), pixels(right - left)));
-                if (wrapsAnywhereToo) {
-                    option.setWrapMode(QTextOption::WordWrap);
-                    layout.setTextOption(option);
-                }
+            }
+        };
+        if (!fileTabs.apply()) {
+            fit();
+        } else {
+            // The line's own stops, with default ones as far as it reaches.
+            const qreal lineStart = pixels(left - frameLeft) / tabScale;
+            const auto fitWithin = [&](qreal reach) {
+                option.setTabs(fileTabs.forLine(lineStart, firstLine, reach));
+                layout.setTextOption(option);
+                fit();
+            };
+            const qreal reach =
+                std::max<qreal>(pixels(right - left) / tabScale, 0) + fileTabs.defaultTab();
+            fitWithin(reach);
+            // A line longer than its room (one that does not wrap) may pass them: each of
+            // its tabs takes a default tab width at most.
+            const qreal used = line.naturalTextWidth() / tabScale;
+            if (used > reach - fileTabs.defaultTab()) {
+                fitWithin(used + qreal(fileTabs.tabsIn(line) + 1) * fileTabs.defaultTab());
             }
         }
         const LineHeights h = lineHeights(format, line, scale);

@@ -1,5 +1,6 @@
 #include "platform/richtext/tableaders.h"
 
+#include "platform/richtext/filetabstops.h"
 #include "platform/rtf/rtfblockproperties.h"
 
 #include <QFontMetricsF>
@@ -64,6 +65,7 @@ void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPaintDevi
     if (leaders.trimmed().isEmpty())
         return;
     const QList<QTextOption::Tab> stops = format.tabPositions();
+    const FileTabStops fileTabs(block);
     const QTextLayout *layout = block.layout();
     // Qt's layout scales the stops for the paint device's resolution.
     const qreal scale = device ? device->logicalDpiY() / 96.0 : 1;
@@ -82,8 +84,11 @@ void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPaintDevi
             const qreal start = line.cursorToX(position);
             const qreal end = line.cursorToX(position + 1);
             const qreal lineStart = line.cursorToX(line.textStart());
+            // A line's x is from the margin, where a file's stops are measured from.
             const qsizetype stop =
-                stopAfter(stops, rightToLeft ? lineStart - start : start - lineStart, scale);
+                fileTabs.apply()
+                    ? fileTabs.fileStopAfter(start / scale, line.lineNumber() == 0)
+                    : stopAfter(stops, rightToLeft ? lineStart - start : start - lineStart, scale);
             if (stop < 0 || stop >= leaders.size() || leaders[stop] == u' ')
                 continue;
             const qreal from = std::min(start, end);

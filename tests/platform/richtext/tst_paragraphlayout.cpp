@@ -924,6 +924,73 @@ private slots:
         }
     }
 
+    // In a file's paragraph a tab takes the leader of the stop it goes to: none for the left
+    // indent's stop of a hanging first line or a stop without one, measured from the margin
+    // on every line.
+    void fileLeadersOnTheirOwnTabs_data()
+    {
+        QTest::addColumn<QByteArray>("stops"); // each \\tldot is what the plain paragraph lacks
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QList<int>>("filled"); // the tabs whose room is dotted
+        QTest::newRow("to the indent, then to a dotted stop")
+            << QByteArray("\\li1440\\fi-720\\tldot\\tx3000") << QByteArray("a\\tab b\\tab c")
+            << QList<int>{1};
+        QTest::newRow("a later line's tab to the stop without one")
+            << QByteArray("\\li1440\\fi-720\\tldot\\tx1000\\tx2000")
+            << QByteArray("a\\tab b\\line c\\tab d") << QList<int>{0};
+        QTest::newRow("a later line's tabs under an indented first line")
+            << QByteArray("\\fi720\\tx500\\tldot\\tx2000") << QByteArray("a\\line c\\tab d\\tab e")
+            << QList<int>{1};
+    }
+    void fileLeadersOnTheirOwnTabs()
+    {
+        QFETCH(QByteArray, stops);
+        QFETCH(QByteArray, text);
+        QFETCH(QList<int>, filled);
+        QList<QRectF> rooms; // of each tab
+        const auto paint = [&](const QByteArray &words) {
+            QTextDocument document;
+            const QByteArray rtf = "{\\rtf1\\ansi\\deftab720{\\fonttbl{\\f0 DejaVu Sans;}}"
+                                   "\\pard\\plain " +
+                                   words + " " + text + "\\par}";
+            if (!rtf::readRtf(rtf, document))
+                return QImage();
+            document.setDocumentLayout(new ParagraphLayout(&document));
+            document.setPageSize(QSizeF(400, -1));
+            const QTextBlock block = document.firstBlock();
+            document.documentLayout()->blockBoundingRect(block); // its real height
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.palette.setColor(QPalette::Text, Qt::black);
+            const QImage image = painted(document, context);
+            const QTextLayout *layout = block.layout();
+            rooms.clear();
+            for (qsizetype i = block.text().indexOf(u'\t'); i >= 0;
+                 i = block.text().indexOf(u'\t', i + 1)) {
+                const QTextLine line = layout->lineForTextPosition(int(i));
+                rooms << QRectF(QPointF(line.cursorToX(int(i)), line.y()),
+                                QPointF(line.cursorToX(int(i) + 1), line.y() + line.height()))
+                             .translated(layout->position());
+            }
+            return image;
+        };
+        const QImage plain = paint(QByteArray(stops).replace("\\tldot", ""));
+        const QImage dotted = paint(stops);
+        QVERIFY(!plain.isNull() && !dotted.isNull());
+        const QList<QPoint> changed = differences(plain, dotted);
+        for (qsizetype t = 0; t < rooms.size(); ++t) {
+            QVERIFY(QRectF(dotted.rect()).contains(rooms[t]));
+            const QRectF room = rooms[t].adjusted(-1, 0, 1, 0);
+            const bool dots = std::any_of(changed.cbegin(), changed.cend(),
+                                          [&](const QPoint &p) { return room.contains(p); });
+            QVERIFY2(dots == filled.contains(int(t)), qPrintable(QStringLiteral("tab %1").arg(t)));
+        }
+        for (const QPoint &p : changed)
+            QVERIFY2(
+                std::any_of(rooms.cbegin(), rooms.cend(),
+                            [&](const QRectF &r) { return r.adjusted(-1, 0, 1, 0).contains(p); }),
+                "drawn in a tab's room alone");
+    }
+
     // The file's rules above and below paragraphs, each in room of its own next to the
     // paragraph's text, as heavy as the file says; paragraphs with the same rules make one
     // box, ruled above the first and below the last.

@@ -1,5 +1,6 @@
 #include "platform/richtext/filetabstops.h"
 
+#include "platform/richtext/paragraphlayout.h"
 #include "platform/rtf/rtfdefaulttab.h"
 
 #include <QTextBlock>
@@ -21,8 +22,12 @@ constexpr int maxDefaultStops = 512;
 
 FileTabStops::FileTabStops(const QTextBlock &block)
 {
-    const int twips = rtf::fileDefaultTabTwips(*block.document());
-    if (twips <= 0 || block.textDirection() == Qt::RightToLeft)
+    // Qt's own layout (of a document with other frames, of a printed copy) places them by
+    // Qt's rules, and so do its leaders.
+    const QTextDocument &document = *block.document();
+    const int twips = rtf::fileDefaultTabTwips(document);
+    if (twips <= 0 || block.textDirection() == Qt::RightToLeft ||
+        !qobject_cast<const ParagraphLayout *>(document.documentLayout()))
         return;
     m_text = block.text();
     if (!m_text.contains(u'\t'))

@@ -17,8 +17,8 @@ namespace tarvex {
 class FileTabStops
 {
 public:
-    // Holds no stops where Qt's rules apply (a document made here, right-to-left text) or
-    // where there is no tab.
+    // Holds no stops where Qt's rules apply (a document made here, right-to-left text, a
+    // document Qt's layout lays out) or where there is no tab.
     FileTabStops() = default;
     explicit FileTabStops(const QTextBlock &block);
 

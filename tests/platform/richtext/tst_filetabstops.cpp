@@ -10,8 +10,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -183,11 +181,9 @@ private slots:
     // The cases are LibreOffice's: its PDF of them puts the text after each tab there too.
     void libreOfficePutsThemThere()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
+        LibreOffice office;
+        if (!office.find())
+            return;
         // One file for each default tab width, each case a paragraph of its own.
         QStringList files;
         QList<QList<const Case *>> ofFile;
@@ -200,19 +196,18 @@ private slots:
                     in << &c;
                 }
             }
-            files << dir.filePath(QStringLiteral("deftab%1.rtf").arg(deftab));
+            files << office.filePath(QStringLiteral("deftab%1.rtf").arg(deftab));
             QFile file(files.back());
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(rtfFile(deftab, paragraphs));
             ofFile << in;
         }
-        runLibreOffice(soffice, dir.filePath(QStringLiteral("profile")),
-                       {QStringLiteral("--convert-to"), QStringLiteral("pdf")},
-                       dir.filePath(QStringLiteral("pdf")), files);
+        office.convert({QStringLiteral("--convert-to"), QStringLiteral("pdf")},
+                       office.filePath(QStringLiteral("pdf")), files);
         for (qsizetype f = 0; f < files.size(); ++f) {
             const QString pdf =
-                dir.filePath(QStringLiteral("pdf/deftab%1.pdf")
-                                 .arg(QFileInfo(files[f]).completeBaseName().mid(6)));
+                office.filePath(QStringLiteral("pdf/deftab%1.pdf")
+                                    .arg(QFileInfo(files[f]).completeBaseName().mid(6)));
             const QList<PdfWord> words = inReadingOrder(pdfWords(pdf));
             QVERIFY(!words.isEmpty());
             // The words in the order of the text: the cases' pieces of text, one by one.

@@ -22,6 +22,7 @@
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
@@ -60,6 +61,17 @@ Copy copyToPrint(const QTextDocument &document, const QTextCursor &selection)
     auto part = std::make_unique<QTextDocument>();
     part->setDefaultFont(document.defaultFont());
     QTextCursor(part.get()).insertFragment(selection.selection());
+    // Its pictures, which the document keeps beside the text.
+    for (QTextBlock block = part->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+            if (!image.isValid())
+                continue;
+            const QUrl name(image.name());
+            part->addResource(QTextDocument::ImageResource, name,
+                              document.resource(QTextDocument::ImageResource, name));
+        }
+    }
     // Counted from the end: a selection from a paragraph's start may bring an empty one
     // before it.
     const int first =

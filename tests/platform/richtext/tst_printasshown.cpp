@@ -7,6 +7,7 @@
 #include "platform/rtf/filelistlabels.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -370,6 +371,25 @@ private slots:
         for (const QString &other : QStringList{"Letterhead", "Name", "Seventh", "Ninth"})
             QVERIFY2(!findWord(words, other), qPrintable(other));
         QCOMPARE(wordBefore(words, QStringLiteral("Eighth")), QStringLiteral("8."));
+    }
+
+    // A picture in the selection prints with it.
+    void aSelectionPrintsItsPictures()
+    {
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        picture.save(&png, "PNG");
+        open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\pard First\\par"
+             "\\pard Picture {\\pict\\pngblip\\picw40\\pich20 " +
+             png.data().toHex() + "} here\\par\\pard Last\\par}");
+        const QString text = box->Text();
+        box->setSelStart(int(text.indexOf(QStringLiteral("Picture"))));
+        box->setSelLength(int(QStringLiteral("Picture  here").size()));
+        const QString pdf = print(QStringLiteral("picture"));
+        QVERIFY(!findWord(pdfWords(pdf), QStringLiteral("First")));
+        QCOMPARE(pdfImageResolutions(pdf).size(), 1);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/richtext/printasshown.h"
 
 #include "platform/richtext/filelabels.h"
+#include "platform/richtext/filetabstops.h"
 #include "platform/richtext/paragraphlayout.h"
 #include "platform/richtext/paragraphrules.h"
 #include "platform/richtext/tableaders.h"
@@ -142,6 +143,31 @@ void giveTablesRuleRoom(const QTextFrame &frame, qreal deviceScale, qreal margin
     }
 }
 
+// The stops of a file's paragraph as the control places them on its first line, for Qt's
+// layout, which takes one list of stops for every line, from where each starts; the leaders
+// go with the file's stops among them. lineStart is where the first line starts, reach how
+// far the line may go, from the margin, at 96 dpi.
+void placeTabsAsShown(QTextBlockFormat &format, const QTextBlockFormat &own,
+                      const FileTabStops &tabs, qreal lineStart, qreal reach)
+{
+    // The file's stops, from where the first line would start by its own indents alone.
+    const QList<QTextOption::Tab> fileStops = own.tabPositions();
+    const qreal fileStart = own.leftMargin() + own.textIndent();
+    const QString leaders = own.stringProperty(rtf::TabLeadersProperty);
+    const QList<QTextOption::Tab> stops = tabs.forLine(lineStart, true, reach);
+    QString placedLeaders;
+    qsizetype next = 0;
+    for (const QTextOption::Tab &stop : stops) {
+        const bool fileStop = next < fileStops.size() && qAbs(fileStops[next].position + fileStart -
+                                                              lineStart - stop.position) < 1e-3;
+        placedLeaders += fileStop && next < leaders.size() ? leaders[next] : QChar(u' ');
+        next += fileStop;
+    }
+    format.setTabPositions(stops);
+    if (!leaders.isEmpty())
+        format.setProperty(rtf::TabLeadersProperty, placedLeaders);
+}
+
 // Gives the copy's paragraphs what the control's layout gives them beside Qt's: the room of
 // the file's rules (in the margin above, which Qt's layout scales for the device as the
 // room is), and each list item read from a file its place at the file's indents, out of
@@ -174,8 +200,8 @@ std::vector<FileLabel> layOutAsShown(QTextDocument &copy, const QTextDocument &d
                     std::max(own.topMargin(), previous.blockFormat().bottomMargin()) +
                     room / marginScale);
         }
+        const Units right = Units(contentWidth * 64);
         if (rtf::isFileListItem(own) && shown.isValid()) {
-            const Units right = Units(contentWidth * 64);
             FileLabel label = placeFileLabel(block, format, labels.label(shown), &device, 0, right);
             const ParagraphEdges edges = paragraphEdges(block, format, &device, 0, right);
             const Units indent = block.textDirection() == Qt::RightToLeft
@@ -183,6 +209,13 @@ std::vector<FileLabel> layOutAsShown(QTextDocument &copy, const QTextDocument &d
                                      : label.textStart - edges.left;
             format.setTextIndent(qreal(indent) / 64);
             placed[size_t(block.blockNumber())] = std::move(label);
+        }
+        if (const FileTabStops tabs = shown.isValid() ? FileTabStops(shown) : FileTabStops();
+            tabs.apply()) {
+            const Units left = paragraphEdges(block, format, &device, 0, right).left;
+            const qreal lineStart = (qreal(left) / 64 + format.textIndent()) / deviceScale;
+            placeTabsAsShown(format, own, tabs, lineStart,
+                             contentWidth / deviceScale + tabs.defaultTab());
         }
         if (format != own)
             changes.emplace_back(block, format);

@@ -220,6 +220,43 @@ private slots:
                      QStringLiteral("ends at %1 px, the room at %2").arg(printedEnd).arg(roomEnd)));
     }
 
+    // A file's tabs go on paper where the screen puts them, measured from the margin as word
+    // processors measure them, in paragraphs whose lines start elsewhere.
+    void printsTheTabsWhereShown_data()
+    {
+        QTest::addColumn<QByteArray>("paragraph");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a hanging first line's stop at the left indent")
+            << QByteArray("\\pard\\li1440\\fi-1440\\tldot\\tx2880 Note:\\tab Text\\par") << "Note:"
+            << "Text";
+        QTest::newRow("default stops from the margin")
+            << QByteArray("\\pard\\li300 A\\tab B\\par") << "A"
+            << "B";
+        QTest::newRow("a file's stop past the default ones")
+            << QByteArray("\\pard\\li300\\tlhyph\\tx4000 One\\tab Two\\tab Three\\par") << "One"
+            << "Three";
+    }
+    void printsTheTabsWhereShown()
+    {
+        QFETCH(QByteArray, paragraph);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        open("{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0 DejaVu Sans;}}" + paragraph + "}");
+        const QList<PdfWord> words = pdfWords(print(QStringLiteral("tabs")));
+        const std::optional<PdfWord> first = findWord(words, before);
+        const std::optional<PdfWord> second = findWord(words, after);
+        QVERIFY(first && second);
+        const qreal printed = (second->box.left() - first->box.left()) * PixelsPerPoint;
+        const QTextBlock block = shownBlock(before);
+        shown().documentLayout()->blockBoundingRect(block);
+        const QTextLine line = block.layout()->lineAt(0);
+        const qreal shownDistance =
+            line.cursorToX(int(block.text().indexOf(after))) - line.cursorToX(0);
+        QVERIFY2(qAbs(printed - shownDistance) < 1.5,
+                 qPrintable(QStringLiteral("%1 px, shown %2").arg(printed).arg(shownDistance)));
+    }
+
     // The rule under the letterhead prints as heavy as the screen draws it.
     void printsTheRuleUnderTheLetterhead()
     {

@@ -43,7 +43,7 @@ FileTabStops::FileTabStops(const QTextBlock &block)
         m_indentStop = format.leftMargin();
 }
 
-QList<QTextOption::Tab> FileTabStops::forLine(qreal lineStart, bool firstLine, qreal reach) const
+QList<QTextOption::Tab> FileTabStops::stops(qreal lineStart, bool firstLine, qreal reach) const
 {
     QList<QTextOption::Tab> tabs;
     tabs.reserve(m_stops.size() + 8);
@@ -72,17 +72,23 @@ QList<QTextOption::Tab> FileTabStops::forLine(qreal lineStart, bool firstLine, q
     return tabs;
 }
 
-qsizetype FileTabStops::tabsIn(const QTextLine &line) const
+bool FileTabStops::measuredFromFirstLine(const QTextLayout &layout) const
 {
-    return QStringView(m_text).sliced(line.textStart(), line.textLength()).count(u'\t');
+    if (layout.lineCount() < 2)
+        return true;
+    const QTextLine first = layout.lineAt(0);
+    return QStringView(m_text).sliced(first.textStart(), first.textLength()).contains(u'\t');
 }
 
-qsizetype FileTabStops::fileStopAfter(qreal x, bool firstLine) const
+qsizetype FileTabStops::fileStopAfter(const QTextLayout &layout, qreal x, qreal scale) const
 {
+    const bool firstLine = measuredFromFirstLine(layout);
+    // From the margin, as the stops Qt's layout took it to are.
+    const qreal at = (x + layout.lineAt(firstLine ? 0 : 1).x()) / scale;
     // The stops are in order, as the reader sorts them.
     const auto stop = std::find_if(m_stops.cbegin(), m_stops.cend(),
-                                   [x](const QTextOption::Tab &t) { return t.position > x; });
-    if (firstLine && m_indentStop > x && (stop == m_stops.cend() || m_indentStop < stop->position))
+                                   [at](const QTextOption::Tab &t) { return t.position > at; });
+    if (firstLine && m_indentStop > at && (stop == m_stops.cend() || m_indentStop < stop->position))
         return -1;
     return stop == m_stops.cend() ? -1 : stop - m_stops.cbegin();
 }

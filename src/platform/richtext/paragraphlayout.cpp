@@ -511,30 +511,30 @@ ParagraphLayout::Lines ParagraphLayout::layOutLines(QTextLayout &layout, const Q
 
     const Units left0 = e.left;
     const Units right0 = e.right;
-    // Qt's layout scales tab positions for the paint device's resolution.
-    const qreal tabScale = paintDevice() ? paintDevice()->logicalDpiY() / 96.0 : 1;
-    const FileTabStops fileTabs(block);
     Units y = 0;
     Units bottom = 0;
     Units widest = 0;
-    bool first = true;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLeadingIncluded(true);
-        Units left = left0;
-        Units right = right0;
-        if (first) {
-            const Units textIndent = units(format.textIndent());
-            if (fileItem) {
-                (rtl ? right : left) = fileLabel(block, format, frameLeft, frameRight).textStart;
-            } else if (rtl) {
-                right -= textIndent;
-            } else {
-                left += textIndent;
+    const auto layOutAll = [&] {
+        y = 0;
+        bottom = 0;
+        widest = 0;
+        bool first = true;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            Units left = left0;
+            Units right = right0;
+            if (std::exchange(first, false)) {
+                const Units textIndent = units(format.textIndent());
+                if (fileItem) {
+                    (rtl ? right : left) =
+                        fileLabel(block, format, frameLeft, frameRight).textStart;
+                } else if (rtl) {
+                    right -= textIndent;
+                } else {
+                    left += textIndent;
+                }
             }
-        }
-        const bool firstLine = std::exchange(first, false);
-        const auto fit = [&] {
             line.setLineWidth(pixels(right - left));
             if (units(line.naturalTextWidth()) > right - left) {
                 // A word wider than the line: break it anywhere, as Qt's layout does.
@@ -551,34 +551,50 @@ ParagraphLayout::Lines ParagraphLayout::layOutLines(QTextLayout &layout, const Q
                     }
                 }
             }
-        };
-        if (!fileTabs.apply()) {
-            fit();
-        } else {
-            // The line's own stops, with default ones as far as it reaches.
-            const qreal lineStart = pixels(left - frameLeft) / tabScale;
-            const auto fitWithin = [&](qreal reach) {
-                option.setTabs(fileTabs.forLine(lineStart, firstLine, reach));
-                layout.setTextOption(option);
-                fit();
-            };
-            const qreal reach =
-                std::max<qreal>(pixels(right - left) / tabScale, 0) + fileTabs.defaultTab();
-            fitWithin(reach);
-            // A line longer than its room (one that does not wrap) may pass them: each of
-            // its tabs takes a default tab width at most.
-            const qreal used = line.naturalTextWidth() / tabScale;
-            if (used > reach - fileTabs.defaultTab()) {
-                fitWithin(used + qreal(fileTabs.tabsIn(line) + 1) * fileTabs.defaultTab());
-            }
+            const LineHeights h = lineHeights(format, line, scale);
+            line.setPosition(QPointF(pixels(left - frameLeft), pixels(y - h.shift)));
+            bottom = y + h.bottom;
+            y += h.advance;
+            widest = std::max(widest, units(line.x() + line.naturalTextWidth()) + rightMargin);
         }
-        const LineHeights h = lineHeights(format, line, scale);
-        line.setPosition(QPointF(pixels(left - frameLeft), pixels(y - h.shift)));
-        bottom = y + h.bottom;
-        y += h.advance;
-        widest = std::max(widest, units(line.x() + line.naturalTextWidth()) + rightMargin);
+        layout.endLayout();
+    };
+
+    const FileTabStops fileTabs(block);
+    if (!fileTabs.apply()) {
+        layOutAll();
+        return {std::max(y, bottom), widest, e.leftMargin + rightMargin};
     }
-    layout.endLayout();
+    // Qt's layout measures one list of stops from each line's start, where a file measures
+    // them from the margin: the list is the first line's where a tab is on it, else the
+    // other lines'. Qt's layout scales the stops for the paint device's resolution.
+    const qreal tabScale = paintDevice() ? paintDevice()->logicalDpiY() / 96.0 : 1;
+    const Units firstStart = fileItem ? fileLabel(block, format, frameLeft, frameRight).textStart
+                                      : left0 + units(format.textIndent());
+    const qreal tabWidth = fileTabs.defaultTab();
+    qreal reach =
+        std::max<qreal>(pixels(right0 - std::min(left0, firstStart)) / tabScale, 0) + tabWidth;
+    bool fromFirstLine = true;
+    const auto layOutWithStops = [&] {
+        const Units start = fromFirstLine ? firstStart : left0;
+        option.setTabs(fileTabs.stops(pixels(start - frameLeft) / tabScale, fromFirstLine, reach));
+        layout.setTextOption(option);
+        layOutAll();
+    };
+    layOutWithStops();
+    if (!fileTabs.measuredFromFirstLine(layout) && firstStart != left0) {
+        fromFirstLine = false;
+        layOutWithStops();
+    }
+    // Lines longer than their room (that do not wrap) may pass the stops given: each tab
+    // takes a default tab width at most.
+    qreal used = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        used = std::max(used, layout.lineAt(i).naturalTextWidth() / tabScale);
+    if (used > reach - tabWidth) {
+        reach = used + qreal(fileTabs.tabCount() + 1) * tabWidth;
+        layOutWithStops();
+    }
     return {std::max(y, bottom), widest, e.leftMargin + rightMargin};
 }
 

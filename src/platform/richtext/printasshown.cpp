@@ -154,7 +154,7 @@ void placeTabsAsShown(QTextBlockFormat &format, const QTextBlockFormat &own,
     const QList<QTextOption::Tab> fileStops = own.tabPositions();
     const qreal fileStart = own.leftMargin() + own.textIndent();
     const QString leaders = own.stringProperty(rtf::TabLeadersProperty);
-    const QList<QTextOption::Tab> stops = tabs.forLine(lineStart, true, reach);
+    const QList<QTextOption::Tab> stops = tabs.stops(lineStart, true, reach);
     QString placedLeaders;
     qsizetype next = 0;
     for (const QTextOption::Tab &stop : stops) {

@@ -84,10 +84,9 @@ void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPaintDevi
             const qreal start = line.cursorToX(position);
             const qreal end = line.cursorToX(position + 1);
             const qreal lineStart = line.cursorToX(line.textStart());
-            // A line's x is from the margin, where a file's stops are measured from.
             const qsizetype stop =
                 fileTabs.apply()
-                    ? fileTabs.fileStopAfter(start / scale, line.lineNumber() == 0)
+                    ? fileTabs.fileStopAfter(*layout, start - lineStart, scale)
                     : stopAfter(stops, rightToLeft ? lineStart - start : start - lineStart, scale);
             if (stop < 0 || stop >= leaders.size() || leaders[stop] == u' ')
                 continue;

@@ -53,6 +53,9 @@ const Case cases[] = {
     {"the next line from the margin", 720, "\\fi720", "a\n\tb\tc", {720, 1440}},
     {"the next line of an indented first line", 720, "\\li720\\fi360\\tx2000", "a\n\tb", {2000}},
     {"the next line of a hanging one", 720, "\\li720\\fi-360\\tx2000", "x\n\tb\tc", {2000, past}},
+    {"a first line's tab over a line without", 720, "\\li1000\\fi-500", "a\tb\nc", {1000}},
+    {"tabs on later lines only", 720, "\\li1000\\fi-500", "a\nc\td\ne\tf", {1440, 1440}},
+    {"tabs on both lines", 720, "\\li1440\\fi-720", "a\tb\n\tc", {1440, 2160}},
 };
 
 // The case as a file: each piece of text after a tab in the other font, so that a PDF's

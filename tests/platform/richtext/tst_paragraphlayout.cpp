@@ -935,9 +935,9 @@ private slots:
         QTest::newRow("to the indent, then to a dotted stop")
             << QByteArray("\\li1440\\fi-720\\tldot\\tx3000") << QByteArray("a\\tab b\\tab c")
             << QList<int>{1};
-        QTest::newRow("a later line's tab to the stop without one")
-            << QByteArray("\\li1440\\fi-720\\tldot\\tx1000\\tx2000")
-            << QByteArray("a\\tab b\\line c\\tab d") << QList<int>{0};
+        QTest::newRow("a later line's tab to its own stop")
+            << QByteArray("\\li1440\\fi-720\\tx1000\\tldot\\tx2000")
+            << QByteArray("a\\line c\\tab d") << QList<int>{0};
         QTest::newRow("a later line's tabs under an indented first line")
             << QByteArray("\\fi720\\tx500\\tldot\\tx2000") << QByteArray("a\\line c\\tab d\\tab e")
             << QList<int>{1};

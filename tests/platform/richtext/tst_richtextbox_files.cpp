@@ -4,6 +4,7 @@
 #include "platform/fileio/filesystem.h"
 #include "platform/richtext/richtextbox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolTip>
 
 using namespace tarvex;
@@ -181,6 +183,27 @@ private slots:
         QVERIFY(box->document().size().width() > edit->viewport()->width());
         box->setWordWrap(true);
         QVERIFY(box->document().size().width() <= edit->viewport()->width() + 1);
+    }
+
+    // A file's tabs show from the margin, wrapped or not: a hanging first line's goes to the
+    // left indent.
+    void aFilesTabsShowFromTheMargin_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("wrapped") << true;
+        QTest::newRow("not wrapped") << false;
+    }
+    void aFilesTabsShowFromTheMargin()
+    {
+        QFETCH(bool, wrap);
+        writeFile(path("tabs.rtf"), "{\\rtf1\\ansi\\deftab720 \\li1000\\fi-500 a\\tab b\\line c}");
+        box->setWordWrap(wrap);
+        box->LoadFile(path("tabs.rtf"));
+        const QTextBlock block = box->document().firstBlock();
+        box->document().documentLayout()->blockBoundingRect(block); // laid out
+        const QTextLayout *layout = block.layout();
+        QCOMPARE(layout->lineCount(), 2);
+        QCOMPARE(qRound(layout->lineAt(0).cursorToX(2) * 15), 1000);
     }
 
     void aMissingFileFailsAndChangesNothing()

@@ -74,6 +74,8 @@ private:
     // \listtext: formatting words count as in the body, the label's characters are kept;
     // its tab ends the label.
     void labelWord(Keyword keyword, const Token &token);
+    // A label's \u and \bullet, in \listtext and \pntext alike; whether the word was one.
+    bool labelCharacterWord(Keyword keyword, const Token &token);
     // Whether the group just opened ends a paragraph (\par, \sect) before it closes.
     bool groupHoldsParagraphEnd() const;
     static constexpr int maxParagraphEndLookAhead = 1 << 16;

@@ -164,20 +164,30 @@ void Interpreter::listTextBytes(QByteArrayView bytes)
     }
 }
 
-void Interpreter::labelWord(Keyword keyword, const Token &token)
+bool Interpreter::labelCharacterWord(Keyword keyword, const Token &token)
 {
     switch (keyword) {
-    case Keyword::Tab:
-        endLabel();
-        return;
     case Keyword::Unicode:
         m_codePages.decodeAppend(codePage(), std::exchange(m_labelBytes, QByteArray()), &m_label);
         if (m_label.size() < maxLabel)
             m_label += QChar(unicodeUnit(token.parameter));
         m_skip = state().unicodeSkip;
-        return;
+        return true;
     case Keyword::Bullet:
         m_labelBytes += "\x95"; // in Windows-1252, as most labels are
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Interpreter::labelWord(Keyword keyword, const Token &token)
+{
+    if (labelCharacterWord(keyword, token))
+        return;
+    switch (keyword) {
+    case Keyword::Tab:
+        endLabel();
         return;
     case Keyword::Paragraph:
     case Keyword::Section:
@@ -209,18 +219,11 @@ void Interpreter::endLabel()
 
 void Interpreter::oldLabelWord(Keyword keyword, const Token &token)
 {
+    if (labelCharacterWord(keyword, token))
+        return;
     switch (keyword) {
     case Keyword::Tab:
         m_labelBytes += '\t';
-        return;
-    case Keyword::Unicode:
-        m_codePages.decodeAppend(codePage(), std::exchange(m_labelBytes, QByteArray()), &m_label);
-        if (m_label.size() < maxLabel)
-            m_label += QChar(unicodeUnit(token.parameter));
-        m_skip = state().unicodeSkip;
-        return;
-    case Keyword::Bullet:
-        m_labelBytes += "\x95"; // in Windows-1252, as most labels are
         return;
     default:
         // The label's own font and attributes; its paragraph words are the label's

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 #include <QSvgRenderer>
 
 #include <cstdio>
@@ -35,7 +36,11 @@ int main(int argc, char *argv[])
         renderer.render(&painter, QRectF(0, 0, side, side));
         painter.end();
         const QString folder = QStringLiteral("%1x%1").arg(side);
-        if (!output.mkpath(folder) || !image.save(output.filePath(folder + u'/' + name))) {
+        // Written whole or not at all: a build may read the pictures while another step
+        // writes them again.
+        QSaveFile file(output.filePath(folder + u'/' + name));
+        if (!output.mkpath(folder) || !file.open(QIODevice::WriteOnly) ||
+            !image.save(&file, "PNG") || !file.commit()) {
             std::fprintf(stderr, "cannot write the %d px picture\n", side);
             return 1;
         }
